@@ -1,0 +1,36 @@
+# The two commands of the README:
+#   make play   installs what is missing, builds the game and plays it (headless without a display)
+#   make test   installs what is missing, builds everything and runs every test
+# `make test-asan` runs the test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+
+JOBS ?= $(shell nproc)
+FRAMES ?= 600
+
+.PHONY: play test test-asan deps build bench format clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+play: build
+	@bash scripts/play.sh $(ARGS)
+
+test: build
+	ctest --preset release
+
+test-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan
+
+bench: build
+	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done
+
+format:
+	@find engine framework game app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build
