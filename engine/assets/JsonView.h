@@ -38,7 +38,8 @@ public:
     // Visits members in authored order; `f(const std::string& key, JsonView value)`.
     template <class F>
     void ForEachMember(F&& f) const {
-        for (size_t i = 0, n = Size(); i < n; ++i) f(KeyAt(i), ValueAt(i));
+        for (size_t i = 0, n = Size(); i < n; ++i)
+            f(KeyAt(i), ValueAt(i));
     }
 
     // A short description of the value's kind for messages ("a string", "an array", …).

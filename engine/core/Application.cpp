@@ -59,7 +59,8 @@ Application::HookId Application::AddHook(FramePhase phase, std::function<void()>
     auto& list = _hooks[size_t(phase)];
     HookId id = _nextHookId++;
     Hook hook{id, order, std::move(fn)};
-    auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& h) { return o < h.order; });
+    auto at =
+        std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& h) { return o < h.order; });
     list.insert(at, std::move(hook));
     return id;
 }
@@ -96,9 +97,18 @@ void Application::RunHooks(FramePhase phase) {
 
 void Application::RegisterBehaviour(Behaviour& b) {
     unsigned hints = b.GetType().hints;
-    if (hints & NoUpdate) _update.Remove(b); else _update.Add(b);
-    if (hints & NoFixed) _fixed.Remove(b); else _fixed.Add(b);
-    if (hints & NoLate) _late.Remove(b); else _late.Add(b);
+    if (hints & NoUpdate)
+        _update.Remove(b);
+    else
+        _update.Add(b);
+    if (hints & NoFixed)
+        _fixed.Remove(b);
+    else
+        _fixed.Add(b);
+    if (hints & NoLate)
+        _late.Remove(b);
+    else
+        _late.Add(b);
 }
 
 void Application::UnregisterBehaviour(Behaviour& b) {
@@ -107,7 +117,9 @@ void Application::UnregisterBehaviour(Behaviour& b) {
     _late.Remove(b);
 }
 
-void Application::QueueStart(Behaviour& b) { _startQueue.emplace_back(&b); }
+void Application::QueueStart(Behaviour& b) {
+    _startQueue.emplace_back(&b);
+}
 
 void Application::QueueDestroy(Object& object) {
     if (_inFrame) {
@@ -136,13 +148,16 @@ void Application::RunStarts() {
             try {
                 b->Start();
             } catch (const std::exception& e) {
-                Log::Error(std::string("Unhandled error in ") + b->GetType().FullName() + ".Start: " + e.what(), b);
+                Log::Error(
+                    std::string("Unhandled error in ") + b->GetType().FullName() + ".Start: " + e.what(), b);
             }
         }
     }
 }
 
-void Application::DestroyNow(Object& object) { Bury(Object::TearDown(object)); }
+void Application::DestroyNow(Object& object) {
+    Bury(Object::TearDown(object));
+}
 
 void Application::ProcessDestroys() {
     // Destroy handlers may destroy more; repeat until nothing is pending.
@@ -243,24 +258,30 @@ void Application::Shutdown() {
     if (_shutDown) return;
     _shutDown = true;
     auto listeners = std::move(_quitListeners);
-    for (auto& l : listeners) l();
+    for (auto& l : listeners)
+        l();
 
     // Quit handlers first, for every awoken component of the loaded scenes.
     std::vector<Ref<Component>> all;
     auto collect = [&](auto& self, GameObject& go) -> void {
         for (auto& c : go.Components())
             if (c->IsAwake()) all.emplace_back(c.get());
-        for (size_t i = 0; i < go.ChildCount(); ++i) self(self, *go.GetChild(i));
+        for (size_t i = 0; i < go.ChildCount(); ++i)
+            self(self, *go.GetChild(i));
     };
     for (auto& scene : _scenes->LoadedScenes())
-        for (auto& root : scene->GetRootGameObjects()) collect(collect, *root);
-    for (auto& root : _scenes->PersistentScene().GetRootGameObjects()) collect(collect, *root);
+        for (auto& root : scene->GetRootGameObjects())
+            collect(collect, *root);
+    for (auto& root : _scenes->PersistentScene().GetRootGameObjects())
+        collect(collect, *root);
     for (auto& ref : all) {
         if (Component* c = ref.Get()) {
             try {
                 c->OnApplicationQuit();
             } catch (const std::exception& e) {
-                Log::Error(std::string("Unhandled error in ") + c->GetType().FullName() + ".OnApplicationQuit: " + e.what(), c);
+                Log::Error(std::string("Unhandled error in ") + c->GetType().FullName() +
+                               ".OnApplicationQuit: " + e.what(),
+                           c);
             }
         }
     }

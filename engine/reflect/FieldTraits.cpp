@@ -33,7 +33,8 @@ bool ReadFloats(float* out, int n, JsonView j, LoadContext& c) {
 
 void WriteFloats(const float* in, int n, JsonWriter out) {
     out.MakeArray();
-    for (int i = 0; i < n; ++i) out.Append().SetDouble(double(in[i]));
+    for (int i = 0; i < n; ++i)
+        out.Append().SetDouble(double(in[i]));
 }
 
 void WriteReference(const Object* object, JsonWriter out) {

@@ -2,6 +2,8 @@
 
 namespace Ambrel {
 
-const char* Version::Text() { return "0.1"; }
+const char* Version::Text() {
+    return "0.1";
+}
 
 }  // namespace Ambrel

@@ -4,4 +4,6 @@
 
 #include "framework/core/Version.h"
 
-TEST(Version, IsDottedNumber) { EXPECT_NE(std::string(Ambrel::Version::Text()).find('.'), std::string::npos); }
+TEST(Version, IsDottedNumber) {
+    EXPECT_NE(std::string(Ambrel::Version::Text()).find('.'), std::string::npos);
+}
