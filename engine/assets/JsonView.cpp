@@ -67,16 +67,9 @@ JsonView JsonView::Find(std::string_view key) const {
     return it == _value->end() ? JsonView() : JsonView(&*it);
 }
 
-const std::string& JsonView::KeyAt(size_t index) const {
-    auto it = _value->begin();
-    std::advance(it, std::ptrdiff_t(index));
-    return it.key();
-}
-
-JsonView JsonView::ValueAt(size_t index) const {
-    auto it = _value->begin();
-    std::advance(it, std::ptrdiff_t(index));
-    return JsonView(&*it);
+void JsonView::ForEachMember(const std::function<void(const std::string& key, JsonView value)>& f) const {
+    if (!IsObject()) return;
+    for (auto it = _value->begin(); it != _value->end(); ++it) f(it.key(), JsonView(&*it));
 }
 
 const char* JsonView::KindName() const {

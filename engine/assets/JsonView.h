@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -48,8 +49,6 @@ public:
     const Json* Raw() const { return _value; }
 
 private:
-    const std::string& KeyAt(size_t index) const;
-    JsonView ValueAt(size_t index) const;
     const Json* _value = nullptr;
 };
 
