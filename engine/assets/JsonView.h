@@ -37,11 +37,7 @@ public:
     JsonView Find(std::string_view key) const;  // absent when missing or not an object
     bool Has(std::string_view key) const { return !Find(key).IsAbsent(); }
     // Visits members in authored order; `f(const std::string& key, JsonView value)`.
-    template <class F>
-    void ForEachMember(F&& f) const {
-        for (size_t i = 0, n = Size(); i < n; ++i)
-            f(KeyAt(i), ValueAt(i));
-    }
+    void ForEachMember(const std::function<void(const std::string& key, JsonView value)>& f) const;
 
     // A short description of the value's kind for messages ("a string", "an array", …).
     const char* KindName() const;
