@@ -25,6 +25,7 @@ enum Hint : unsigned { NoUpdate = 1u << 0, NoFixed = 1u << 1, NoLate = 1u << 2 }
 Application::Application(ApplicationSettings settings) : _settings(std::move(settings)) {
     assert(!_current && "only one Application at a time");
     _current = this;
+    _runId = ++_runCounter;
     if (_settings.clock) {
         _clock = _settings.clock;
     } else if (_settings.headless) {

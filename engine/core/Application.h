@@ -43,6 +43,9 @@ public:
     Application& operator=(const Application&) = delete;
 
     static Application* Current() { return _current; }
+    // Distinct for every Application of the process; state that lives "for the run" keys on it.
+    int RunId() const { return _runId; }
+    static int CurrentRunId() { return _current ? _current->_runId : 0; }
 
     // Runs frames until Quit() (or maxFrames frames, when positive). Windowed runs are paced by the
     // target frame rate; headless runs advance a fixed frame time of 1/targetFrameRate (1/60 when
@@ -99,6 +102,8 @@ private:
     void DestroyNow(Object& object);
 
     static inline Application* _current = nullptr;
+    static inline int _runCounter = 0;
+    int _runId = 0;
     ApplicationSettings _settings;
     std::unique_ptr<Clock> _ownedClock;
     Clock* _clock = nullptr;
