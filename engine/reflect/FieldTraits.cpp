@@ -1,14 +1,20 @@
 #include "engine/reflect/FieldTraits.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "engine/assets/Asset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/reflect/SerializedDictionary.h"
 
 namespace Engine {
 
 namespace Detail {
+
+void ThrowMissingKey() {
+    throw std::out_of_range("key not in the table");
+}
 
 bool FailKind(LoadContext& context, const char* expected, JsonView got) {
     std::string text = std::string("wrong value type: expected ") + expected + ", got " + got.KindName();
