@@ -204,6 +204,8 @@ void Application::RunFrame(float unscaledDeltaTime) {
     _graveyard.clear();
     _scenes->ReleaseRetired();
     _inFrame = false;
+    auto shutdownListeners = std::move(_shutdownListeners);
+    for (auto& l : shutdownListeners) l();
 }
 
 void Application::Step(float unscaledDeltaTime) {
@@ -271,6 +273,8 @@ void Application::Shutdown() {
     _graveyard.clear();
     _scenes->ReleaseRetired();
     _inFrame = false;
+    auto shutdownListeners = std::move(_shutdownListeners);
+    for (auto& l : shutdownListeners) l();
 }
 
 }  // namespace Engine
