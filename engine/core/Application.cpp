@@ -204,8 +204,6 @@ void Application::RunFrame(float unscaledDeltaTime) {
     _graveyard.clear();
     _scenes->ReleaseRetired();
     _inFrame = false;
-    auto shutdownListeners = std::move(_shutdownListeners);
-    for (auto& l : shutdownListeners) l();
 }
 
 void Application::Step(float unscaledDeltaTime) {
@@ -273,6 +271,7 @@ void Application::Shutdown() {
     _graveyard.clear();
     _scenes->ReleaseRetired();
     _inFrame = false;
+    // Last, once every object is gone.
     auto shutdownListeners = std::move(_shutdownListeners);
     for (auto& l : shutdownListeners) l();
 }

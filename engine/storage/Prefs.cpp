@@ -180,6 +180,13 @@ Prefs::OpenResult Prefs::TryOpen(std::string& reason) {
         const unsigned char* text = sqlite3_column_text(check.Get(), 0);
         std::string first = text ? reinterpret_cast<const char*>(text) : "";
         if (first != "ok") {
+            // The check's report is several lines; one line of it is enough for the log.
+            const std::string header = "*** in database main ***";
+            if (first.rfind(header, 0) == 0) first.erase(0, header.size());
+            for (char& ch : first)
+                if (ch == '\n') ch = ' ';
+            first.erase(0, first.find_first_not_of(' '));
+            if (first.size() > 160) first = first.substr(0, 160) + "...";
             reason = "damaged: " + first;
             return OpenResult::Rejected;
         }
