@@ -293,6 +293,9 @@ void Application::Shutdown() {
     _graveyard.clear();
     _scenes->ReleaseRetired();
     _inFrame = false;
+    // Last, once every object is gone.
+    auto shutdownListeners = std::move(_shutdownListeners);
+    for (auto& l : shutdownListeners) l();
 }
 
 }  // namespace Engine

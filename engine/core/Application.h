@@ -80,6 +80,9 @@ public:
     void RemoveHook(HookId id);
     // Called at Shutdown, before the quit handlers.
     void AddQuitListener(std::function<void()> fn) { _quitListeners.push_back(std::move(fn)); }
+    // Called at the very end of Shutdown, after every object is destroyed (services that must see
+    // the writes of quit and destroy handlers, such as the store's final save).
+    void AddShutdownListener(std::function<void()> fn) { _shutdownListeners.push_back(std::move(fn)); }
 
     // Engine side: lifecycle bookkeeping.
     void RegisterBehaviour(Behaviour& b);
@@ -119,6 +122,7 @@ private:
     std::vector<Ref<Object>> _destroyQueue;
     std::vector<std::unique_ptr<Object>> _graveyard;
     std::vector<std::function<void()>> _quitListeners;
+    std::vector<std::function<void()>> _shutdownListeners;
     double _fixedAccumulator = 0.0;
     int _targetFrameRate = -1;
     int _exitCode = 0;
