@@ -89,7 +89,7 @@ public:
         StepAwaiter await_transform(WaitRealtime w) { return {2, w.seconds}; }
         NestedAwaiter await_transform(Routine&& child) { return NestedAwaiter(child.Release()); }
         NestedAwaiter await_transform(Routine& child) { return NestedAwaiter(child.Release()); }
-        ParallelAwaiter await_transform(Detail::ParallelStart&& p);
+        ParallelAwaiter await_transform(Detail::ParallelStart& p);
 
     private:
         friend class Routine;

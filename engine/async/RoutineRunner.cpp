@@ -71,7 +71,7 @@ public:
 protected:
     void Tick() override {
         if (_time == RoutineTime::Frame && Time::TimeScale() <= 0.0f) return;  // frozen
-        if (_wait == Wait::Realtime && Time::RealtimeSinceStartup() + 1e-9 < _until) return;
+        if (_wait == Wait::Realtime && Time::RealtimeSinceStartup() + 1e-6 < _until) return;
         Step();
     }
     void OnAbort() override { End(nullptr, true); }
@@ -199,7 +199,7 @@ void Routine::StepAwaiter::await_suspend(Handle h) noexcept {
     h.promise()._entry->SetWait(h, wait, seconds);
 }
 
-Routine::ParallelAwaiter Routine::promise_type::await_transform(Detail::ParallelStart&& p) {
+Routine::ParallelAwaiter Routine::promise_type::await_transform(Detail::ParallelStart& p) {
     auto state = std::make_shared<Detail::ParallelState>();
     state->pending = std::move(p.routines);
     state->failures.resize(state->pending.size());
@@ -302,7 +302,9 @@ size_t RoutineRunner::RunningCount() {
 namespace Routines {
 
 Routine Parallel(std::vector<Routine> routines) {
-    co_await Detail::ParallelStart{std::move(routines)};
+    // A named local: temporaries inside co_await expressions are fragile on some compilers.
+    Detail::ParallelStart start{std::move(routines)};
+    co_await start;
 }
 
 Routine Sequence(std::vector<std::function<Routine()>> steps) {

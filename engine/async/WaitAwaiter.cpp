@@ -68,7 +68,7 @@ bool WaitAwaiter::Done() const {
             return true;
         // A small tolerance so that 60 frames of 1/60 s make one second.
         case Kind::Time:
-            return Now(_base) + 1e-7 >= _until;
+            return Now(_base) + 1e-6 >= _until;
         case Kind::Until:
             return _predicate();
     }
