@@ -56,6 +56,8 @@ public:
     // Requests the end of the run loop after the current frame.
     void Quit(int exitCode = 0);
     bool IsQuitRequested() const { return _quitRequested; }
+    // True from the start of Shutdown on; nothing may be scheduled on its frames any more.
+    bool IsShutDown() const { return _shutDown; }
     int ExitCode() const { return _exitCode; }
     // Quit handlers, then the disable/destroy of every object. Idempotent; the destructor calls it.
     void Shutdown();
