@@ -258,6 +258,7 @@ void EventSystem::ResetState() {
     s.snapshot.clear();
     s.snapshotFrame = -1;
     s.enabled = true;
+    s.dragThreshold = 0.0f;
 }
 
 void EventSystem::Process() {
