@@ -55,7 +55,7 @@ TEST_F(AppCoreTest, MainSceneStartsUpInOrderAndSwitchesTheLogOff) {
 }
 
 TEST_F(AppCoreTest, AManagerThatNeverRegistersDelaysStartUpByTheTimeLimit) {
-    ASSERT_TRUE(Engine::SceneManager::Instance().LoadScene("StartUpWithAbortingManager"));
+    ASSERT_TRUE(Engine::SceneManager::Instance().LoadScene("MainScene"));
     RunFrames(5);
     EXPECT_FALSE(AppCore::AppInitialized().Value());
     AdvanceRealTime(Ambrel::Core::ManagersCore::ManagersContainer::DEFAULT_TIMEOUT);
