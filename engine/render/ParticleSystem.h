@@ -55,6 +55,7 @@ public:
     Vector3 ParticleWorldPosition(const Particle& p) const;
 
     float Duration() const { return _duration; }
+    void SetDuration(float seconds) { _duration = seconds; }
     float MaxStartLifetime() const {
         return _startLifetime.x > _startLifetime.y ? _startLifetime.x : _startLifetime.y;
     }
