@@ -650,7 +650,8 @@ void GLRenderBackend::State::DrawCamera(const Camera& camera) {
     glDisable(GL_BLEND);
     DrawMeshes(camera, viewProj, false, 0, firstTransparent);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Colour blends by alpha; the frame's own alpha stays opaque (screenshots are of a screen).
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
     DrawMeshes(camera, viewProj, true, firstTransparent, items.size());
     glDisable(GL_CULL_FACE);
@@ -769,7 +770,7 @@ void GLRenderBackend::State::DrawUI() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glUseProgram(ui.id);
     glUniform2f(ui.screen, float(width), float(height));
     glUniform1i(ui.mainTex, 0);
@@ -920,6 +921,9 @@ bool GLRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& he
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // A background colour with alpha below one still shows as opaque on a screen.
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
     return true;
 }
 
