@@ -131,8 +131,7 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> touching;  // trigger pairs touching after the last step, by key
     std::vector<Event> events;   // of the last step, until delivered
 
-    Application* app = nullptr;
-    std::weak_ptr<int> appAlive;
+    int runId = 0;  // of the Application the world belongs to
     double lastStepTime = 0.0;
     bool matrixDirty = false;
 
@@ -546,9 +545,8 @@ WorldSlot& Slot() {
 PhysicsWorld* PhysicsWorld::Find() {
     WorldSlot& s = Slot();
     if (!s.world) return nullptr;
-    Impl& impl = *s.world->_impl;
-    // The world ends with its Application's shutdown (the token dies with the quit listeners).
-    if (impl.appAlive.expired() || impl.app != Application::Current()) {
+    // A world left from an earlier Application (one that ended without shutting down) is dropped.
+    if (s.world->_impl->runId != Application::CurrentRunId()) {
         s.world.reset();
         return nullptr;
     }
@@ -558,16 +556,18 @@ PhysicsWorld* PhysicsWorld::Find() {
 PhysicsWorld* PhysicsWorld::Get() {
     if (PhysicsWorld* w = Find()) return w;
     Application* app = Application::Current();
-    if (!app) return nullptr;
+    if (!app || app->IsShutDown()) return nullptr;
     WorldSlot& s = Slot();
     s.world.reset(new PhysicsWorld());
     PhysicsWorld* w = s.world.get();
-    auto alive = std::make_shared<int>(0);
-    w->_impl->app = app;
-    w->_impl->appAlive = alive;
-    app->AddQuitListener([alive] {});
+    int runId = app->RunId();
+    w->_impl->runId = runId;
     app->AddHook(FramePhase::PhysicsSimulate, [w] { w->Step(Time::FixedDeltaTime()); });
     app->AddHook(FramePhase::PhysicsEvents, [w] { w->DeliverTriggerEvents(); });
+    app->AddShutdownListener([runId] {
+        WorldSlot& slot = Slot();
+        if (slot.world && slot.world->_impl->runId == runId) slot.world.reset();
+    });
     return w;
 }
 

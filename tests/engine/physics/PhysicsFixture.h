@@ -1,9 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -11,31 +7,22 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/engine/support/EngineFixture.h"
 
-// A headless application with a 0.02 s physics step, and builders for simple bodies.
-class PhysicsFixture : public ::testing::Test {
+// The engine fixture (0.02 s physics step) with builders for simple bodies; layer settings are
+// process-wide, so they are reset after each test.
+class PhysicsFixture : public EngineFixture {
 protected:
     static constexpr float STEP = 0.02f;
 
-    void SetUp() override {
-        Engine::ApplicationSettings settings;
-        settings.headless = true;
-        settings.seed = 1234;
-        settings.fixedDeltaTime = STEP;
-        _app = std::make_unique<Engine::Application>(settings);
-    }
     void TearDown() override {
-        _app.reset();
+        EngineFixture::TearDown();
         Engine::Physics::ResetLayerCollisionMatrix();
         Engine::Physics::SetQueriesHitTriggers(true);
     }
 
-    Engine::Application& App() { return *_app; }
     // Frames of exactly one physics step each.
-    void RunSteps(int n) {
-        for (int i = 0; i < n; ++i)
-            _app->Step(STEP);
-    }
+    void RunSteps(int n) { RunFrames(n, STEP); }
 
     static Engine::GameObject* Make(const char* name, Engine::Vector3 position, int layer = 0) {
         Engine::GameObject* go = Engine::GameObject::Create(name);
@@ -57,7 +44,4 @@ protected:
     }
     // The 40 × 40 ground, top face at y = 0.
     static Engine::BoxCollider* Ground() { return StaticBox("Ground", {0, -0.5f, 0}, {40, 1, 40}); }
-
-private:
-    std::unique_ptr<Engine::Application> _app;
 };
