@@ -9,6 +9,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reactive/Observable.h"
+#include "engine/reactive/Subject.h"
 
 namespace Engine {
 
@@ -16,6 +18,8 @@ ENGINE_REGISTER(Collider, t) {
     t.Field("isTrigger", &Collider::_isTrigger);
     t.Field("center", &Collider::_center);
 }
+
+Collider::Collider() = default;
 
 Collider::~Collider() {
     // The world takes colliders out in OnDisable; this only guards objects torn down without it.
@@ -27,6 +31,26 @@ Collider::~Collider() {
 
 void Collider::OnEnable() {
     if (PhysicsWorld* world = PhysicsWorld::Get()) world->AddCollider(*this);
+}
+
+void Collider::OnDestroy() {
+    for (auto& stream : _streams)
+        if (stream) stream->OnCompleted();
+}
+
+Observable<Collider*> Collider::OnTriggerEnterAsObservable() {
+    if (!_streams[Enter]) _streams[Enter] = std::make_unique<Subject<Collider*>>();
+    return _streams[Enter]->AsObservable();
+}
+
+Observable<Collider*> Collider::OnTriggerStayAsObservable() {
+    if (!_streams[Stay]) _streams[Stay] = std::make_unique<Subject<Collider*>>();
+    return _streams[Stay]->AsObservable();
+}
+
+Observable<Collider*> Collider::OnTriggerExitAsObservable() {
+    if (!_streams[Exit]) _streams[Exit] = std::make_unique<Subject<Collider*>>();
+    return _streams[Exit]->AsObservable();
 }
 
 void Collider::OnDisable() {
@@ -82,6 +106,19 @@ void Collider::RemoveTriggerListener(int id) {
 }
 
 void Collider::Notify(ListenerKind kind, Collider& other) {
+    Ref<Collider> self(this), otherRef(&other);
+    NotifyListeners(kind, other);
+    if (!self || !otherRef) return;
+    if (Subject<Collider*>* stream = _streams[kind].get(); stream && stream->HasObservers()) {
+        try {
+            stream->OnNext(&other);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Unhandled error in a trigger stream subscriber: ") + e.what(), this);
+        }
+    }
+}
+
+void Collider::NotifyListeners(ListenerKind kind, Collider& other) {
     if (_listeners.empty()) return;
     // A copy: listeners may add or remove listeners (or destroy things) while being called.
     std::vector<TriggerListener> calls;

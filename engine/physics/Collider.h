@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -12,6 +13,10 @@ namespace Engine {
 
 class PhysicsWorld;
 class Rigidbody;
+template <class T>
+class Observable;
+template <class T>
+class Subject;
 
 // Base of the collision shapes. A collider is in the physics world while it is active and
 // enabled: enabling adds it at once, disabling (or deactivating/destroying its object) takes it
@@ -23,9 +28,12 @@ class Rigidbody;
 // their transforms and count as part of that body for events and collision filtering. Shape
 // sizes follow the object's scale.
 //
-// Trigger listeners are called after the ITriggerHandler behaviours of the same event, in the
-// order they were added; adding or removing listeners while events are delivered is safe (changes
-// apply from the next event).
+// Trigger events of this collider reach, in this order: the ITriggerHandler behaviours (see
+// ITriggerHandler.h), the listeners in the order they were added, then the event streams. Adding
+// or removing listeners while events are delivered is safe (changes apply from the next event).
+// The streams carry the other collider, valid while the value is delivered (keep a Ref<Collider>
+// to hold on to it); they follow Subject's rules (engine/reactive/Subject.h; include
+// engine/reactive/Observable.h to subscribe) and complete when this collider is destroyed.
 class Collider : public Component {
     ENGINE_OBJECT(Collider, Component)
 public:
@@ -48,6 +56,9 @@ public:
     int AddTriggerEnterListener(TriggerListener fn) { return AddListener(Enter, std::move(fn)); }
     int AddTriggerStayListener(TriggerListener fn) { return AddListener(Stay, std::move(fn)); }
     int AddTriggerExitListener(TriggerListener fn) { return AddListener(Exit, std::move(fn)); }
+    Observable<Collider*> OnTriggerEnterAsObservable();
+    Observable<Collider*> OnTriggerStayAsObservable();
+    Observable<Collider*> OnTriggerExitAsObservable();
     // Removes a listener of any kind by the id its Add call returned; unknown ids are ignored.
     void RemoveTriggerListener(int id);
 
@@ -56,9 +67,10 @@ public:
     virtual void AppendWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const;
 
 protected:
-    Collider() = default;
+    Collider();  // out of line: the stream holders need Subject complete
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     // A new shape for the given absolute world scale; the world owns it until it is replaced.
     virtual btCollisionShape* CreateShape(Vector3 scale) const = 0;
     // Concave shapes cannot join a moving body's compound; they always stay their own object.
@@ -77,11 +89,13 @@ private:
     };
     int AddListener(ListenerKind kind, TriggerListener fn);
     void Notify(ListenerKind kind, Collider& other);
+    void NotifyListeners(ListenerKind kind, Collider& other);
 
     bool _isTrigger = false;
     Vector3 _center{0.0f};
     std::vector<Listener> _listeners;
     int _nextListenerId = 1;
+    std::unique_ptr<Subject<Collider*>> _streams[3];  // by ListenerKind, made on first use
 
     // Physics world state (PhysicsWorld only).
     bool _inWorld = false;
