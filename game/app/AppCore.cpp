@@ -5,6 +5,7 @@
 #include "engine/core/RunStatic.h"
 #include "framework/core/Managers.h"
 #include "framework/core/Operations.h"
+#include "framework/ui/UIM.h"
 #include "game/app/AppParameters.h"
 #include "game/app/StartupStandIns.h"
 #include "game/operations/PreloadOperation.h"
@@ -53,9 +54,9 @@ Engine::Task<void> AppCore::StartUp() {
         Engine::Log::SetEnabled(false);
     }
 
-    co_await StartupStandIns::FadeOut(1.0f);
+    co_await Ambrel::Core::UI::UIM::FadeOut(1.0f);
     if (!self) co_return;
-    StartupStandIns::SetFadeColor(Engine::Color(0.0f, 0.0f, 0.0f, 1.0f));
+    Ambrel::Core::UI::UIM::SetFadeColor(Engine::Color(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
 void AppCore::FailToStart(const std::string& managerName) {

@@ -24,11 +24,4 @@ bool StartupStandIns::EnableDevPanel() {
     return false;
 }
 
-Engine::Task<void> StartupStandIns::FadeOut(float) {
-    Note("no screen fade to lift");
-    return Engine::CompletedTask();
-}
-
-void StartupStandIns::SetFadeColor(const Engine::Color&) {}
-
 }  // namespace Tarnwick::AppCore

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/async/Task.h"
-#include "engine/core/Color.h"
 
 namespace Tarnwick::AppCore {
 
@@ -15,9 +14,6 @@ public:
     static Engine::Task<void> PreloadLevel();
     // Until the configuration manager exists: the developer panel is off.
     static bool EnableDevPanel();
-    // Until the UI manager exists: no fade to lift or recolour.
-    static Engine::Task<void> FadeOut(float duration);
-    static void SetFadeColor(const Engine::Color& color);
 };
 
 }  // namespace Tarnwick::AppCore

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneManager.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "framework/core/Managers.h"
+#include "framework/ui/UIManager.h"
 #include "game/app/AppCore.h"
 #include "support/EngineFixture.h"
 
@@ -45,6 +48,14 @@ TEST_F(AppCoreTest, MainSceneStartsUpInOrderAndSwitchesTheLogOff) {
     int initialized = IndexOf(LogSink(), "Application initialized");
     ASSERT_GE(managers, 0);
     EXPECT_LT(managers, initialized);
+
+    // The fade lifts over one second, then later transitions fade through black.
+    auto* ui = Ambrel::Core::ManagersCore::Managers::Resolve<Ambrel::Core::UI::Manager::UIManager>();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_GT(ui->FadeCG()->GetAlpha(), 0.5f);
+    RunFrames(70);
+    EXPECT_EQ(ui->FadeCG()->GetAlpha(), 0.0f);
+    EXPECT_EQ(ui->FadeImage()->GetColor(), Engine::Color::Black());
 
     // Not a development build and no developer panel: nothing is written from here on.
     size_t before = LogSink().Records().size();
