@@ -50,6 +50,17 @@ public:
 protected:
     void Tick() override {
         auto keep = shared_from_this();  // the observer may dispose this subscription
+        // A subscriber's error is logged and the stream goes on, as for subjects; it must not
+        // break the scheduler's walk.
+        try {
+            Step();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Unhandled error in a subscriber: ") + e.what());
+        } catch (...) {
+            Log::Error("Unhandled error in a subscriber: unknown exception");
+        }
+    }
+    void Step() {
         if (_mode == Mode::EveryTick) {
             FrameScheduler* scheduler = FrameScheduler::Current();
             _observer.Next(scheduler ? scheduler->Stamp(_list) : int64_t(Time::FrameCount()));
