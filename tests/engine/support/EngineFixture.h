@@ -31,6 +31,8 @@ protected:
         settings.seed = 1234;
         settings.fixedDeltaTime = 0.02f;
         _app = std::make_unique<Engine::Application>(settings);
+        // Pumped from the first frame, as at start-up, whether or not anything asks.
+        Engine::Input::Install();
     }
     void TearDown() override {
         _app.reset();
