@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/assets/AssetDatabase.h"
@@ -19,6 +20,10 @@
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // CTest's ENVIRONMENT property splits its list on ';' in gtest discovery and keeps only the
+        // first variable, so the headless drivers are made sure of here (an explicit choice wins).
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         Engine::Log::SetEnabled(true);
         _log = std::make_shared<Engine::MemoryLogSink>();
         Engine::Log::AddSink(_log);
