@@ -927,6 +927,10 @@ bool GLRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& he
     return true;
 }
 
+void GLRenderBackend::Finish() {
+    glFinish();
+}
+
 bool GLRenderBackend::PollQuitRequest() {
     return _window->PollQuit();
 }
