@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MemoryLogSink.h"
 #include "engine/core/VirtualClock.h"
+#include "engine/render/Graphics.h"
 
 // Boots a headless application on a virtual clock with the test assets and captures the log.
 class EngineFixture : public ::testing::Test {
@@ -24,6 +25,8 @@ protected:
         settings.seed = 1234;
         settings.fixedDeltaTime = 0.02f;
         _app = std::make_unique<Engine::Application>(settings);
+        // Headless: the Null renderer (nothing drawn; the UI draw list still emptied every frame).
+        Engine::Graphics::Start(*_app, true);
     }
     void TearDown() override {
         _app.reset();
