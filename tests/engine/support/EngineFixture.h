@@ -15,6 +15,7 @@
 #include "engine/core/VirtualClock.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouches.h"
+#include "engine/render/Graphics.h"
 
 // Boots a headless application on a virtual clock with the test assets and captures the log.
 class EngineFixture : public ::testing::Test {
@@ -38,6 +39,8 @@ protected:
         _app = std::make_unique<Engine::Application>(settings);
         // Pumped from the first frame, as at start-up, whether or not anything asks.
         Engine::Input::Install();
+        // Headless: the Null renderer (nothing drawn; the UI draw list still emptied every frame).
+        Engine::Graphics::Start(*_app, true);
     }
     void TearDown() override {
         _app.reset();
