@@ -30,7 +30,8 @@ struct Options {
 };
 
 const char* const USAGE =
-    "usage: tarnwick [--headless] [--frames N] [--seed N] [--data-dir DIR] [--assets-dir DIR] [--scene NAME]\n";
+    "usage: tarnwick [--headless] [--frames N] [--seed N] [--data-dir DIR] [--assets-dir DIR] [--scene "
+    "NAME]\n";
 
 bool ParseNumber(const char* text, long long& out) {
     char* end = nullptr;
@@ -60,7 +61,10 @@ bool Parse(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "tarnwick: %s takes a whole number, not \"%s\"\n", a.data(), v);
                 return false;
             }
-            if (a == "--frames") o.frames = int(n); else o.seed = (unsigned long long)n;
+            if (a == "--frames")
+                o.frames = int(n);
+            else
+                o.seed = (unsigned long long)n;
         } else if (a == "--data-dir") {
             if (!value(v)) return false;
             o.dataDir = v;
@@ -82,14 +86,17 @@ bool Parse(int argc, char** argv, Options& o) {
 }
 
 std::filesystem::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "tarnwick";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "tarnwick";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "tarnwick";
     return std::filesystem::current_path() / "tarnwick-data";
 }
 
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+}
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 namespace Engine {
 
-ENGINE_REGISTER(Asset, t) { t.Abstract(); }
+ENGINE_REGISTER(Asset, t) {
+    t.Abstract();
+}
 
 }  // namespace Engine

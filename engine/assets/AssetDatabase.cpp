@@ -55,7 +55,8 @@ bool ReadJson(const std::string& relative, Json& out, std::string& error) {
                 ++column;
             }
         }
-        error = relative + ": malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column);
+        error = relative + ": malformed JSON at line " + std::to_string(line) + ", column " +
+                std::to_string(column);
         return false;
     }
     return true;
@@ -131,8 +132,12 @@ public:
     static bool Loaded(Asset& asset, std::string& error) { return asset.OnLoaded(error); }
 };
 
-void AssetDatabase::SetRoot(std::filesystem::path root) { D().root = std::move(root); }
-const std::filesystem::path& AssetDatabase::Root() { return D().root; }
+void AssetDatabase::SetRoot(std::filesystem::path root) {
+    D().root = std::move(root);
+}
+const std::filesystem::path& AssetDatabase::Root() {
+    return D().root;
+}
 
 GameObject* AssetDatabase::LoadTemplate(std::string_view path) {
     return static_cast<GameObject*>(LoadAsset(path, GameObject::StaticType()));
@@ -258,8 +263,12 @@ void AssetDatabase::RegisterLoader(std::string suffix, Loader loader) {
     D().loaders.emplace_back(std::move(suffix), std::move(loader));
 }
 
-bool AssetDatabase::IsLoaded(std::string_view path) { return D().loaded.count(std::string(path)) > 0; }
+bool AssetDatabase::IsLoaded(std::string_view path) {
+    return D().loaded.count(std::string(path)) > 0;
+}
 
-void AssetDatabase::UnloadAll() { D().loaded.clear(); }
+void AssetDatabase::UnloadAll() {
+    D().loaded.clear();
+}
 
 }  // namespace Engine

@@ -34,11 +34,13 @@ public:
     static Object* TryLoadAsset(std::string_view path, const TypeInfo& wanted, std::string& error);
 
     // Reads a scene file into detached root objects (nothing active, no handler run).
-    static bool ReadScene(std::string_view name, std::vector<std::unique_ptr<GameObject>>& roots, std::string& error);
+    static bool ReadScene(std::string_view name, std::vector<std::unique_ptr<GameObject>>& roots,
+                          std::string& error);
     static std::filesystem::path ScenePath(std::string_view name);
 
     // Loaders for non-JSON kinds by file suffix (".wav"); they return the asset or set `error`.
-    using Loader = std::function<std::unique_ptr<Object>(const std::filesystem::path& file, std::string& error)>;
+    using Loader =
+        std::function<std::unique_ptr<Object>(const std::filesystem::path& file, std::string& error)>;
     static void RegisterLoader(std::string suffix, Loader loader);
 
     static bool IsLoaded(std::string_view path);

@@ -11,7 +11,6 @@
 
 namespace Engine {
 
-
 bool HierarchyLoader::ReadObjectKeys(GameObject& go, JsonView json, bool fromTemplate) {
     bool ok = true;
     json.ForEachMember([&](const std::string& key, JsonView v) {
@@ -26,7 +25,8 @@ bool HierarchyLoader::ReadObjectKeys(GameObject& go, JsonView json, bool fromTem
         } else if (key == "layer") {
             int layer = 0;
             ok = FieldTraits<int>::Read(layer, v, _context);
-            if (ok && (layer < 0 || layer > 31)) ok = _context.Fail("layer " + std::to_string(layer) + " is outside 0..31");
+            if (ok && (layer < 0 || layer > 31))
+                ok = _context.Fail("layer " + std::to_string(layer) + " is outside 0..31");
             if (ok) go._layer = layer;
         } else if (key == "position") {
             Vector3 p;

@@ -8,9 +8,15 @@ namespace {
 const std::string EMPTY;
 }
 
-bool JsonView::IsNull() const { return _value && _value->is_null(); }
-bool JsonView::IsBool() const { return _value && _value->is_boolean(); }
-bool JsonView::IsNumber() const { return _value && _value->is_number(); }
+bool JsonView::IsNull() const {
+    return _value && _value->is_null();
+}
+bool JsonView::IsBool() const {
+    return _value && _value->is_boolean();
+}
+bool JsonView::IsNumber() const {
+    return _value && _value->is_number();
+}
 bool JsonView::IsInteger() const {
     if (!_value) return false;
     if (_value->is_number_integer()) return true;
@@ -20,21 +26,35 @@ bool JsonView::IsInteger() const {
     }
     return false;
 }
-bool JsonView::IsString() const { return _value && _value->is_string(); }
-bool JsonView::IsArray() const { return _value && _value->is_array(); }
-bool JsonView::IsObject() const { return _value && _value->is_object(); }
+bool JsonView::IsString() const {
+    return _value && _value->is_string();
+}
+bool JsonView::IsArray() const {
+    return _value && _value->is_array();
+}
+bool JsonView::IsObject() const {
+    return _value && _value->is_object();
+}
 
-bool JsonView::AsBool() const { return IsBool() && _value->get<bool>(); }
+bool JsonView::AsBool() const {
+    return IsBool() && _value->get<bool>();
+}
 int64_t JsonView::AsInt() const {
     if (!_value || !_value->is_number()) return 0;
     if (_value->is_number_float()) return int64_t(_value->get<double>());
     if (_value->is_number_unsigned()) return int64_t(_value->get<uint64_t>());
     return _value->get<int64_t>();
 }
-double JsonView::AsDouble() const { return IsNumber() ? _value->get<double>() : 0.0; }
-const std::string& JsonView::AsString() const { return IsString() ? _value->get_ref<const std::string&>() : EMPTY; }
+double JsonView::AsDouble() const {
+    return IsNumber() ? _value->get<double>() : 0.0;
+}
+const std::string& JsonView::AsString() const {
+    return IsString() ? _value->get_ref<const std::string&>() : EMPTY;
+}
 
-size_t JsonView::Size() const { return _value && (_value->is_array() || _value->is_object()) ? _value->size() : 0; }
+size_t JsonView::Size() const {
+    return _value && (_value->is_array() || _value->is_object()) ? _value->size() : 0;
+}
 
 JsonView JsonView::operator[](size_t index) const {
     if (!IsArray() || index >= _value->size()) return JsonView();
@@ -47,33 +67,36 @@ JsonView JsonView::Find(std::string_view key) const {
     return it == _value->end() ? JsonView() : JsonView(&*it);
 }
 
-const std::string& JsonView::KeyAt(size_t index) const {
-    auto it = _value->items().begin();
-    std::advance(it, std::ptrdiff_t(index));
-    return it.key();
-}
-
-JsonView JsonView::ValueAt(size_t index) const {
-    auto it = _value->begin();
-    std::advance(it, std::ptrdiff_t(index));
-    return JsonView(&*it);
+void JsonView::ForEachMember(const std::function<void(const std::string& key, JsonView value)>& f) const {
+    if (!IsObject()) return;
+    for (auto it = _value->begin(); it != _value->end(); ++it) f(it.key(), JsonView(&*it));
 }
 
 const char* JsonView::KindName() const {
     if (!_value) return "nothing";
     switch (_value->type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "a value";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "a value";
     }
 }
 
-std::string JsonView::Dump() const { return _value ? _value->dump() : std::string(); }
+std::string JsonView::Dump() const {
+    return _value ? _value->dump() : std::string();
+}
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -36,10 +37,7 @@ public:
     JsonView Find(std::string_view key) const;  // absent when missing or not an object
     bool Has(std::string_view key) const { return !Find(key).IsAbsent(); }
     // Visits members in authored order; `f(const std::string& key, JsonView value)`.
-    template <class F>
-    void ForEachMember(F&& f) const {
-        for (size_t i = 0, n = Size(); i < n; ++i) f(KeyAt(i), ValueAt(i));
-    }
+    void ForEachMember(const std::function<void(const std::string& key, JsonView value)>& f) const;
 
     // A short description of the value's kind for messages ("a string", "an array", …).
     const char* KindName() const;
@@ -47,8 +45,6 @@ public:
     const Json* Raw() const { return _value; }
 
 private:
-    const std::string& KeyAt(size_t index) const;
-    JsonView ValueAt(size_t index) const;
     const Json* _value = nullptr;
 };
 

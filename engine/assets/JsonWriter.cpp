@@ -4,11 +4,21 @@
 
 namespace Engine {
 
-void JsonWriter::SetNull() { *_value = nullptr; }
-void JsonWriter::SetBool(bool v) { *_value = v; }
-void JsonWriter::SetInt(int64_t v) { *_value = v; }
-void JsonWriter::SetDouble(double v) { *_value = v; }
-void JsonWriter::SetString(std::string_view v) { *_value = std::string(v); }
+void JsonWriter::SetNull() {
+    *_value = nullptr;
+}
+void JsonWriter::SetBool(bool v) {
+    *_value = v;
+}
+void JsonWriter::SetInt(int64_t v) {
+    *_value = v;
+}
+void JsonWriter::SetDouble(double v) {
+    *_value = v;
+}
+void JsonWriter::SetString(std::string_view v) {
+    *_value = std::string(v);
+}
 void JsonWriter::MakeArray() {
     if (!_value->is_array()) *_value = Json::array();
 }

@@ -18,7 +18,7 @@ public:
     void SetDouble(double v);
     void SetString(std::string_view v);
     JsonWriter Member(std::string_view key);  // makes this an object if needed
-    JsonWriter Append();                       // makes this an array if needed
+    JsonWriter Append();                      // makes this an array if needed
     void MakeArray();
     void MakeObject();
 

@@ -41,7 +41,8 @@ bool LoadContext::ResolveReference(JsonView value, const TypeInfo& wanted, Objec
                 componentType = TypeRegistry::Find(v.AsString());
                 if (!componentType) bad = !Fail("unknown type \"" + v.AsString() + "\"");
             } else {
-                bad = !Fail("a reference takes \"asset\", \"object\" and \"component\" (strings), not \"" + key + "\"");
+                bad = !Fail("a reference takes \"asset\", \"object\" and \"component\" (strings), not \"" +
+                            key + "\"");
             }
         });
         if (bad) return false;
@@ -79,7 +80,8 @@ bool LoadContext::ResolveReference(JsonView value, const TypeInfo& wanted, Objec
         return true;
     }
     if (!target->GetType().IsA(wanted))
-        return Fail("wrong reference type: " + target->GetType().FullName() + " is not a " + wanted.FullName());
+        return Fail("wrong reference type: " + target->GetType().FullName() + " is not a " +
+                    wanted.FullName());
     result = target;
     return true;
 }

@@ -25,6 +25,7 @@ enum Hint : unsigned { NoUpdate = 1u << 0, NoFixed = 1u << 1, NoLate = 1u << 2 }
 Application::Application(ApplicationSettings settings) : _settings(std::move(settings)) {
     assert(!_current && "only one Application at a time");
     _current = this;
+    _runId = ++_runCounter;
     if (_settings.clock) {
         _clock = _settings.clock;
     } else if (_settings.headless) {
@@ -59,7 +60,8 @@ Application::HookId Application::AddHook(FramePhase phase, std::function<void()>
     auto& list = _hooks[size_t(phase)];
     HookId id = _nextHookId++;
     Hook hook{id, order, std::move(fn)};
-    auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& h) { return o < h.order; });
+    auto at =
+        std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& h) { return o < h.order; });
     list.insert(at, std::move(hook));
     return id;
 }
@@ -96,9 +98,18 @@ void Application::RunHooks(FramePhase phase) {
 
 void Application::RegisterBehaviour(Behaviour& b) {
     unsigned hints = b.GetType().hints;
-    if (hints & NoUpdate) _update.Remove(b); else _update.Add(b);
-    if (hints & NoFixed) _fixed.Remove(b); else _fixed.Add(b);
-    if (hints & NoLate) _late.Remove(b); else _late.Add(b);
+    if (hints & NoUpdate)
+        _update.Remove(b);
+    else
+        _update.Add(b);
+    if (hints & NoFixed)
+        _fixed.Remove(b);
+    else
+        _fixed.Add(b);
+    if (hints & NoLate)
+        _late.Remove(b);
+    else
+        _late.Add(b);
 }
 
 void Application::UnregisterBehaviour(Behaviour& b) {
@@ -107,7 +118,9 @@ void Application::UnregisterBehaviour(Behaviour& b) {
     _late.Remove(b);
 }
 
-void Application::QueueStart(Behaviour& b) { _startQueue.emplace_back(&b); }
+void Application::QueueStart(Behaviour& b) {
+    _startQueue.emplace_back(&b);
+}
 
 void Application::QueueDestroy(Object& object) {
     if (_inFrame) {
@@ -136,13 +149,16 @@ void Application::RunStarts() {
             try {
                 b->Start();
             } catch (const std::exception& e) {
-                Log::Error(std::string("Unhandled error in ") + b->GetType().FullName() + ".Start: " + e.what(), b);
+                Log::Error(
+                    std::string("Unhandled error in ") + b->GetType().FullName() + ".Start: " + e.what(), b);
             }
         }
     }
 }
 
-void Application::DestroyNow(Object& object) { Bury(Object::TearDown(object)); }
+void Application::DestroyNow(Object& object) {
+    Bury(Object::TearDown(object));
+}
 
 void Application::ProcessDestroys() {
     // Destroy handlers may destroy more; repeat until nothing is pending.
@@ -243,24 +259,30 @@ void Application::Shutdown() {
     if (_shutDown) return;
     _shutDown = true;
     auto listeners = std::move(_quitListeners);
-    for (auto& l : listeners) l();
+    for (auto& l : listeners)
+        l();
 
     // Quit handlers first, for every awoken component of the loaded scenes.
     std::vector<Ref<Component>> all;
     auto collect = [&](auto& self, GameObject& go) -> void {
         for (auto& c : go.Components())
             if (c->IsAwake()) all.emplace_back(c.get());
-        for (size_t i = 0; i < go.ChildCount(); ++i) self(self, *go.GetChild(i));
+        for (size_t i = 0; i < go.ChildCount(); ++i)
+            self(self, *go.GetChild(i));
     };
     for (auto& scene : _scenes->LoadedScenes())
-        for (auto& root : scene->GetRootGameObjects()) collect(collect, *root);
-    for (auto& root : _scenes->PersistentScene().GetRootGameObjects()) collect(collect, *root);
+        for (auto& root : scene->GetRootGameObjects())
+            collect(collect, *root);
+    for (auto& root : _scenes->PersistentScene().GetRootGameObjects())
+        collect(collect, *root);
     for (auto& ref : all) {
         if (Component* c = ref.Get()) {
             try {
                 c->OnApplicationQuit();
             } catch (const std::exception& e) {
-                Log::Error(std::string("Unhandled error in ") + c->GetType().FullName() + ".OnApplicationQuit: " + e.what(), c);
+                Log::Error(std::string("Unhandled error in ") + c->GetType().FullName() +
+                               ".OnApplicationQuit: " + e.what(),
+                           c);
             }
         }
     }
@@ -271,6 +293,9 @@ void Application::Shutdown() {
     _graveyard.clear();
     _scenes->ReleaseRetired();
     _inFrame = false;
+    // Last, once every object is gone.
+    auto shutdownListeners = std::move(_shutdownListeners);
+    for (auto& l : shutdownListeners) l();
 }
 
 }  // namespace Engine

@@ -43,6 +43,9 @@ public:
     Application& operator=(const Application&) = delete;
 
     static Application* Current() { return _current; }
+    // Distinct for every Application of the process; state that lives "for the run" keys on it.
+    int RunId() const { return _runId; }
+    static int CurrentRunId() { return _current ? _current->_runId : 0; }
 
     // Runs frames until Quit() (or maxFrames frames, when positive). Windowed runs are paced by the
     // target frame rate; headless runs advance a fixed frame time of 1/targetFrameRate (1/60 when
@@ -53,6 +56,8 @@ public:
     // Requests the end of the run loop after the current frame.
     void Quit(int exitCode = 0);
     bool IsQuitRequested() const { return _quitRequested; }
+    // True from the start of Shutdown on; nothing may be scheduled on its frames any more.
+    bool IsShutDown() const { return _shutDown; }
     int ExitCode() const { return _exitCode; }
     // Quit handlers, then the disable/destroy of every object. Idempotent; the destructor calls it.
     void Shutdown();
@@ -77,6 +82,9 @@ public:
     void RemoveHook(HookId id);
     // Called at Shutdown, before the quit handlers.
     void AddQuitListener(std::function<void()> fn) { _quitListeners.push_back(std::move(fn)); }
+    // Called at the very end of Shutdown, after every object is destroyed (services that must see
+    // the writes of quit and destroy handlers, such as the store's final save).
+    void AddShutdownListener(std::function<void()> fn) { _shutdownListeners.push_back(std::move(fn)); }
 
     // Engine side: lifecycle bookkeeping.
     void RegisterBehaviour(Behaviour& b);
@@ -99,6 +107,8 @@ private:
     void DestroyNow(Object& object);
 
     static inline Application* _current = nullptr;
+    static inline int _runCounter = 0;
+    int _runId = 0;
     ApplicationSettings _settings;
     std::unique_ptr<Clock> _ownedClock;
     Clock* _clock = nullptr;
@@ -114,6 +124,7 @@ private:
     std::vector<Ref<Object>> _destroyQueue;
     std::vector<std::unique_ptr<Object>> _graveyard;
     std::vector<std::function<void()>> _quitListeners;
+    std::vector<std::function<void()>> _shutdownListeners;
     double _fixedAccumulator = 0.0;
     int _targetFrameRate = -1;
     int _exitCode = 0;

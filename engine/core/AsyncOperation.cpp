@@ -15,7 +15,8 @@ void AsyncOperation::Complete(std::string error) {
     _error = std::move(error);
     auto callbacks = std::move(_callbacks);
     _callbacks.clear();
-    for (auto& cb : callbacks) cb(*this);
+    for (auto& cb : callbacks)
+        cb(*this);
 }
 
 }  // namespace Engine

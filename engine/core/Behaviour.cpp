@@ -4,7 +4,9 @@
 
 namespace Engine {
 
-ENGINE_REGISTER(Behaviour, t) { t.Abstract(); }
+ENGINE_REGISTER(Behaviour, t) {
+    t.Abstract();
+}
 
 namespace {
 enum Hint : unsigned { NoUpdate = 1u << 0, NoFixed = 1u << 1, NoLate = 1u << 2 };

@@ -39,13 +39,19 @@ void BehaviourList::Run() {
         if (!b || !b->_started) continue;
         try {
             switch (_kind) {
-                case UpdateKind: b->Update(); break;
-                case FixedKind: b->FixedUpdate(); break;
-                case LateKind: b->LateUpdate(); break;
+                case UpdateKind:
+                    b->Update();
+                    break;
+                case FixedKind:
+                    b->FixedUpdate();
+                    break;
+                case LateKind:
+                    b->LateUpdate();
+                    break;
             }
         } catch (const std::exception& e) {
-            Log::Error(std::string("Unhandled error in ") + b->GetType().FullName() + "." + HANDLER_NAMES[_kind] +
-                           ": " + e.what(),
+            Log::Error(std::string("Unhandled error in ") + b->GetType().FullName() + "." +
+                           HANDLER_NAMES[_kind] + ": " + e.what(),
                        b);
         }
     }

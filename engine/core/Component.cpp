@@ -8,9 +8,13 @@
 
 namespace Engine {
 
-ENGINE_REGISTER(Component, t) { t.Abstract(); }
+ENGINE_REGISTER(Component, t) {
+    t.Abstract();
+}
 
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return _gameObject->GetTransform();
+}
 
 namespace {
 // A handler that throws is reported and the engine carries on, as with any other unhandled error.
@@ -19,7 +23,9 @@ void Guarded(const Component& c, const char* handler, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        Log::Error(std::string("Unhandled error in ") + c.GetType().FullName() + "." + handler + ": " + e.what(), &c);
+        Log::Error(
+            std::string("Unhandled error in ") + c.GetType().FullName() + "." + handler + ": " + e.what(),
+            &c);
     }
 }
 }  // namespace

@@ -15,7 +15,9 @@ void ConsoleLogSink::Write(const LogRecord& record) {
     const char* on = "";
     const char* off = "";
     if (_colour) {
-        on = record.level == LogLevel::Error ? "\033[31m" : record.level == LogLevel::Warning ? "\033[33m" : "";
+        on = record.level == LogLevel::Error     ? "\033[31m"
+             : record.level == LogLevel::Warning ? "\033[33m"
+                                                 : "";
         off = *on ? "\033[0m" : "";
     }
     if (record.contextName.empty())

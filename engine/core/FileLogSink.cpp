@@ -23,7 +23,8 @@ void FileLogSink::Write(const LogRecord& record) {
     std::time_t now = std::time(nullptr);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
-    std::fprintf(_file, "%s %-7s frame %d: %s", stamp, ToString(record.level), record.frame, record.text.c_str());
+    std::fprintf(_file, "%s %-7s frame %d: %s", stamp, ToString(record.level), record.frame,
+                 record.text.c_str());
     if (!record.contextName.empty()) std::fprintf(_file, "  (%s)", record.contextName.c_str());
     std::fputc('\n', _file);
     std::fflush(_file);

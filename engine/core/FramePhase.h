@@ -17,7 +17,7 @@ enum class FramePhase {
     Animation,        // animation controllers are evaluated
     LateUpdate,       // after the behaviours' LateUpdate: after-all-updates streams
     Render,
-    EndOfFrame,       // after destroys took effect
+    EndOfFrame,  // after destroys took effect
     Count
 };
 

@@ -78,11 +78,13 @@ void GameObject::Activate() {
     }
     std::vector<Ref<GameObject>> children;
     children.reserve(_children.size());
-    for (auto& child : _children) children.emplace_back(child.get());
+    for (auto& child : _children)
+        children.emplace_back(child.get());
     for (auto& ref : children) {
         GameObject* child = ref.Get();
         if (!_activeInHierarchy) return;
-        if (child && child->_parent == this && child->_activeSelf && !child->_activeInHierarchy) child->Activate();
+        if (child && child->_parent == this && child->_activeSelf && !child->_activeInHierarchy)
+            child->Activate();
     }
 }
 
@@ -94,7 +96,8 @@ void GameObject::Deactivate() {
     }
     std::vector<Ref<GameObject>> children;
     children.reserve(_children.size());
-    for (auto& child : _children) children.emplace_back(child.get());
+    for (auto& child : _children)
+        children.emplace_back(child.get());
     for (auto& ref : children) {
         GameObject* child = ref.Get();
         if (_activeInHierarchy) return;
@@ -103,13 +106,17 @@ void GameObject::Deactivate() {
 }
 
 void GameObject::RunDestroyHandlers() {
-    for (size_t i = 0; i < _components.size(); ++i) _components[i]->RunDestroy();
-    for (size_t i = 0; i < _children.size(); ++i) _children[i]->RunDestroyHandlers();
+    for (size_t i = 0; i < _components.size(); ++i)
+        _components[i]->RunDestroy();
+    for (size_t i = 0; i < _children.size(); ++i)
+        _children[i]->RunDestroyHandlers();
 }
 
 void GameObject::MarkDestroyedRecursive() {
-    for (auto& c : _components) c->MarkDestroyed();
-    for (auto& child : _children) child->MarkDestroyedRecursive();
+    for (auto& c : _components)
+        c->MarkDestroyed();
+    for (auto& child : _children)
+        child->MarkDestroyedRecursive();
     MarkDestroyed();
 }
 
@@ -143,7 +150,8 @@ void GameObject::AttachTo(GameObject* parent, Scene* scene, std::unique_ptr<Game
 
 void GameObject::SetScene(Scene* scene) {
     _scene = scene;
-    for (auto& child : _children) child->SetScene(scene);
+    for (auto& child : _children)
+        child->SetScene(scene);
 }
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
@@ -159,7 +167,9 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         return;
     }
     if (parent && !parent->_scene) {
-        Log::Error("Can't move '" + GetName() + "' under '" + parent->GetName() + "', which is not in a scene", this);
+        Log::Error(
+            "Can't move '" + GetName() + "' under '" + parent->GetName() + "', which is not in a scene",
+            this);
         return;
     }
     Vector3 position = _transform->GetPosition();
@@ -172,7 +182,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         Vector3 parentScale = parent ? parent->GetTransform().GetLossyScale() : Vector3(1);
         _transform->SetPositionAndRotation(position, rotation);
         Vector3 local;
-        for (int i = 0; i < 3; ++i) local[i] = parentScale[i] != 0.0f ? lossy[i] / parentScale[i] : lossy[i];
+        for (int i = 0; i < 3; ++i)
+            local[i] = parentScale[i] != 0.0f ? lossy[i] / parentScale[i] : lossy[i];
         _transform->SetLocalScale(local);
     }
     UpdateActiveInHierarchy();
@@ -218,14 +229,16 @@ GameObject* GameObject::Find(std::string_view path) const {
 
 std::string GameObject::Path() const {
     std::string path = GetName();
-    for (const GameObject* p = _parent; p; p = p->_parent) path = p->GetName() + "/" + path;
+    for (const GameObject* p = _parent; p; p = p->_parent)
+        path = p->GetName() + "/" + path;
     return path;
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
     if (!type.IsA(Component::StaticType()) || type.IsAbstract()) {
-        Log::Error("Can't add " + type.FullName() + " to '" + GetName() + "': not a component that can be created",
-                   this);
+        Log::Error(
+            "Can't add " + type.FullName() + " to '" + GetName() + "': not a component that can be created",
+            this);
         return nullptr;
     }
     std::unique_ptr<Component> made(static_cast<Component*>(type.Create()));

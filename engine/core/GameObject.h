@@ -133,7 +133,8 @@ template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !_activeInHierarchy) return;
     GetComponents(out);
-    for (auto& child : _children) child->GetComponentsInChildren(out, includeInactive);
+    for (auto& child : _children)
+        child->GetComponentsInChildren(out, includeInactive);
 }
 
 template <class T>

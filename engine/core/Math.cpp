@@ -58,7 +58,9 @@ Quaternion Math::LookRotation(Vector3 forward, Vector3 up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-Vector3 Math::RotateAroundY(Vector3 v, float degrees) { return AngleAxis(degrees, {0, 1, 0}) * v; }
+Vector3 Math::RotateAroundY(Vector3 v, float degrees) {
+    return AngleAxis(degrees, {0, 1, 0}) * v;
+}
 
 float Math::SignedAngle(Vector2 from, Vector2 to) {
     float cross = from.x * to.y - from.y * to.x;
@@ -78,7 +80,8 @@ Vector3 Math::RotateTowards(Vector3 current, Vector3 target, float maxRadians, f
     Vector3 dir = b;
     if (angle > maxRadians && angle > 1e-6f) {
         Vector3 axis = glm::cross(a, b);
-        if (glm::length(axis) < 1e-6f) axis = std::fabs(a.y) < 0.9f ? glm::cross(a, Vector3(0, 1, 0)) : glm::cross(a, Vector3(1, 0, 0));
+        if (glm::length(axis) < 1e-6f)
+            axis = std::fabs(a.y) < 0.9f ? glm::cross(a, Vector3(0, 1, 0)) : glm::cross(a, Vector3(1, 0, 0));
         dir = glm::angleAxis(maxRadians, glm::normalize(axis)) * a;
     }
     float len = MoveTowards(lc, lt, maxDelta);
@@ -88,11 +91,14 @@ Vector3 Math::RotateTowards(Vector3 current, Vector3 target, float maxRadians, f
 Quaternion Math::Lerp(const Quaternion& a, const Quaternion& b, float t) {
     t = Clamp01(t);
     Quaternion bb = glm::dot(a, b) < 0.0f ? -b : b;
-    Quaternion r(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t, a.z + (bb.z - a.z) * t);
+    Quaternion r(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t,
+                 a.z + (bb.z - a.z) * t);
     return glm::normalize(r);
 }
 
-Quaternion Math::Slerp(const Quaternion& a, const Quaternion& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
+Quaternion Math::Slerp(const Quaternion& a, const Quaternion& b, float t) {
+    return glm::slerp(a, b, Clamp01(t));
+}
 
 bool Math::RayPlane(Vector3 origin, Vector3 direction, Vector3 point, Vector3 normal, float& distance) {
     float denom = glm::dot(normal, direction);

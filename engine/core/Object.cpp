@@ -22,7 +22,9 @@ int g_nextInstanceId = 1;
 
 Object::Object() : _instanceId(g_nextInstanceId++), _handleIndex(ObjectHandles::Acquire(this)) {}
 
-Object::~Object() { ObjectHandles::Release(_handleIndex); }
+Object::~Object() {
+    ObjectHandles::Release(_handleIndex);
+}
 
 void Object::MarkDestroyed() {
     if (_destroyed) return;
@@ -33,7 +35,8 @@ void Object::MarkDestroyed() {
 void Object::Destroy(Object* object) {
     if (!object || object->IsDestroyRequested()) return;
     if (dynamic_cast<Transform*>(object)) {
-        Log::Error("Can't destroy the Transform of '" + object->GetName() + "'; destroy its GameObject instead");
+        Log::Error("Can't destroy the Transform of '" + object->GetName() +
+                   "'; destroy its GameObject instead");
         return;
     }
     object->_destroyRequested = true;
@@ -118,7 +121,8 @@ GameObject* Object::Instantiate(const GameObject& original, Vector3 position, Qu
     GameObject* result = copy.get();
     result->SetName(original.GetName() + "(Clone)");
     Application* app = Application::Current();
-    Scene* scene = parent ? parent->GetGameObject().GetScene() : (app ? app->Scenes().GetActiveScene() : nullptr);
+    Scene* scene =
+        parent ? parent->GetGameObject().GetScene() : (app ? app->Scenes().GetActiveScene() : nullptr);
     if (!parent && !scene) {
         Log::Error("Can't instantiate '" + original.GetName() + "': no scene is loaded");
         return nullptr;
@@ -136,12 +140,15 @@ void WalkLoaded(F&& f) {
     if (!app) return;
     auto visit = [&](auto& self, GameObject& go) -> void {
         f(go);
-        for (size_t i = 0; i < go.ChildCount(); ++i) self(self, *go.GetChild(i));
+        for (size_t i = 0; i < go.ChildCount(); ++i)
+            self(self, *go.GetChild(i));
     };
     auto& scenes = app->Scenes();
     for (auto& scene : scenes.LoadedScenes())
-        for (auto& root : scene->GetRootGameObjects()) visit(visit, *root);
-    for (auto& root : scenes.PersistentScene().GetRootGameObjects()) visit(visit, *root);
+        for (auto& root : scene->GetRootGameObjects())
+            visit(visit, *root);
+    for (auto& root : scenes.PersistentScene().GetRootGameObjects())
+        visit(visit, *root);
 }
 
 void Collect(const TypeInfo& type, bool includeInactive, bool firstOnly, std::vector<Object*>& out) {

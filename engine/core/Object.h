@@ -93,7 +93,8 @@ private:
 template <class T>
 std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
     std::vector<T*> result;
-    for (Object* o : FindObjectsOfType(T::StaticType(), includeInactive)) result.push_back(static_cast<T*>(o));
+    for (Object* o : FindObjectsOfType(T::StaticType(), includeInactive))
+        result.push_back(static_cast<T*>(o));
     return result;
 }
 

@@ -13,7 +13,9 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 struct Seeder {
     Seeder() { Random::InitState(0x5EED); }
@@ -21,7 +23,8 @@ struct Seeder {
 }  // namespace
 
 void Random::InitState(uint64_t seed) {
-    for (auto& s : g_state) s = SplitMix(seed);
+    for (auto& s : g_state)
+        s = SplitMix(seed);
 }
 
 uint64_t Random::NextBits() {

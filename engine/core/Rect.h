@@ -19,7 +19,9 @@ struct Rect {
     constexpr glm::vec2 Max() const { return {x + width, y + height}; }
     constexpr glm::vec2 Size() const { return {width, height}; }
     constexpr glm::vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    constexpr bool Contains(glm::vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    constexpr bool Contains(glm::vec2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     static constexpr Rect MinMax(float xMin, float yMin, float xMax, float yMax) {
         return {xMin, yMin, xMax - xMin, yMax - yMin};
     }

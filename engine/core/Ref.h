@@ -19,8 +19,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* object) { Set(object); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
     T* Get() const { return static_cast<T*>(ObjectHandles::Lookup(_index, _generation)); }
     T* operator->() const { return Get(); }

@@ -12,7 +12,8 @@ class GameObject;
 // kept across single-mode loads.
 class Scene {
 public:
-    explicit Scene(std::string name, bool persistent = false) : _name(std::move(name)), _persistent(persistent) {}
+    explicit Scene(std::string name, bool persistent = false)
+        : _name(std::move(name)), _persistent(persistent) {}
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;

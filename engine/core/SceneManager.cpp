@@ -28,7 +28,9 @@ SceneManager::SceneManager() {
 
 SceneManager::~SceneManager() = default;
 
-SceneManager& SceneManager::Instance() { return Application::Current()->Scenes(); }
+SceneManager& SceneManager::Instance() {
+    return Application::Current()->Scenes();
+}
 
 Scene& SceneManager::CreateScene(const std::string& name) {
     _scenes.push_back(std::make_unique<Scene>(name));
@@ -50,8 +52,10 @@ bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     }
     if (mode == LoadSceneMode::Single) {
         std::vector<Scene*> old;
-        for (auto& s : _scenes) old.push_back(s.get());
-        for (Scene* s : old) UnloadScene(*s);
+        for (auto& s : _scenes)
+            old.push_back(s.get());
+        for (Scene* s : old)
+            UnloadScene(*s);
     }
     Scene& scene = CreateScene(name);
     _active = &scene;
@@ -64,7 +68,8 @@ bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     for (auto& ref : added)
         if (GameObject* g = ref.Get()) g->UpdateActiveInHierarchy();
     auto listeners = _loadedListeners;
-    for (auto& listener : listeners) listener(scene);
+    for (auto& listener : listeners)
+        listener(scene);
     return true;
 }
 
@@ -97,7 +102,8 @@ void SceneManager::DestroyRoots(Scene& scene) {
     // Handlers may create objects in the scene being torn down; take those too.
     for (int pass = 0; pass < 8 && !scene._roots.empty(); ++pass) {
         std::vector<Ref<GameObject>> roots;
-        for (auto& r : scene._roots) roots.emplace_back(r.get());
+        for (auto& r : scene._roots)
+            roots.emplace_back(r.get());
         for (auto& ref : roots) {
             GameObject* g = ref.Get();
             if (!g) continue;
@@ -127,13 +133,17 @@ void SceneManager::RemoveScene(Scene& scene) {
 
 void SceneManager::UnloadAll() {
     std::vector<Scene*> all;
-    for (auto& s : _scenes) all.push_back(s.get());
-    for (Scene* s : all) UnloadScene(*s);
+    for (auto& s : _scenes)
+        all.push_back(s.get());
+    for (Scene* s : all)
+        UnloadScene(*s);
     _persistent->_loaded = false;
     DestroyRoots(*_persistent);
 }
 
-void SceneManager::ReleaseRetired() { _retired.clear(); }
+void SceneManager::ReleaseRetired() {
+    _retired.clear();
+}
 
 void SceneManager::AddSceneLoadedListener(std::function<void(Scene&)> listener) {
     _loadedListeners.push_back(std::move(listener));

@@ -16,12 +16,18 @@ ScreenState& S() {
 }
 }  // namespace
 
-int Screen::Width() { return S().width; }
-int Screen::Height() { return S().height; }
+int Screen::Width() {
+    return S().width;
+}
+int Screen::Height() {
+    return S().height;
+}
 Rect Screen::SafeArea() {
     return S().customSafeArea ? S().safeArea : Rect{0, 0, float(S().width), float(S().height)};
 }
-float Screen::Dpi() { return S().dpi; }
+float Screen::Dpi() {
+    return S().dpi;
+}
 void Screen::SetSize(int width, int height) {
     if (width > 0) S().width = width;
     if (height > 0) S().height = height;
@@ -30,7 +36,9 @@ void Screen::SetSafeArea(const Rect& area) {
     S().customSafeArea = true;
     S().safeArea = area;
 }
-void Screen::ResetSafeArea() { S().customSafeArea = false; }
+void Screen::ResetSafeArea() {
+    S().customSafeArea = false;
+}
 void Screen::SetDpi(float dpi) {
     if (dpi > 0) S().dpi = dpi;
 }

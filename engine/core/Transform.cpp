@@ -19,7 +19,8 @@ void Transform::MarkDirty() {
     _worldDirty = true;
     _hasChanged = true;
     if (!_gameObject) return;
-    for (auto& child : _gameObject->Children()) child->GetTransform().MarkDirty();
+    for (auto& child : _gameObject->Children())
+        child->GetTransform().MarkDirty();
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
@@ -34,8 +35,12 @@ void Transform::SetLocalScale(Vector3 s) {
     _localScale = s;
     MarkDirty();
 }
-Vector3 Transform::GetLocalEulerAngles() const { return Math::ToEuler(_localRotation); }
-void Transform::SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Math::Euler(degrees)); }
+Vector3 Transform::GetLocalEulerAngles() const {
+    return Math::ToEuler(_localRotation);
+}
+void Transform::SetLocalEulerAngles(Vector3 degrees) {
+    SetLocalRotation(Math::Euler(degrees));
+}
 
 Transform* Transform::GetParent() const {
     GameObject* p = _gameObject ? _gameObject->GetParent() : nullptr;
@@ -53,9 +58,13 @@ const Matrix4x4& Transform::LocalToWorldMatrix() const {
     return _world;
 }
 
-Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
-Vector3 Transform::GetPosition() const { return Vector3(LocalToWorldMatrix()[3]); }
+Vector3 Transform::GetPosition() const {
+    return Vector3(LocalToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(Vector3 p) {
     Transform* parent = GetParent();
@@ -84,18 +93,30 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     MarkDirty();
 }
 
-Vector3 Transform::GetEulerAngles() const { return Math::ToEuler(GetRotation()); }
-void Transform::SetEulerAngles(Vector3 degrees) { SetRotation(Math::Euler(degrees)); }
+Vector3 Transform::GetEulerAngles() const {
+    return Math::ToEuler(GetRotation());
+}
+void Transform::SetEulerAngles(Vector3 degrees) {
+    SetRotation(Math::Euler(degrees));
+}
 
 Vector3 Transform::GetLossyScale() const {
     Transform* parent = GetParent();
     return parent ? parent->GetLossyScale() * _localScale : _localScale;
 }
 
-Vector3 Transform::Forward() const { return GetRotation() * Vector3(0, 0, 1); }
-Vector3 Transform::Right() const { return GetRotation() * Vector3(1, 0, 0); }
-Vector3 Transform::Up() const { return GetRotation() * Vector3(0, 1, 0); }
-void Transform::SetForward(Vector3 direction) { SetRotation(Math::LookRotation(direction, {0, 1, 0})); }
+Vector3 Transform::Forward() const {
+    return GetRotation() * Vector3(0, 0, 1);
+}
+Vector3 Transform::Right() const {
+    return GetRotation() * Vector3(1, 0, 0);
+}
+Vector3 Transform::Up() const {
+    return GetRotation() * Vector3(0, 1, 0);
+}
+void Transform::SetForward(Vector3 direction) {
+    SetRotation(Math::LookRotation(direction, {0, 1, 0}));
+}
 void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
     SetRotation(Math::LookRotation(worldPoint - GetPosition(), worldUp));
 }
@@ -106,21 +127,35 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return Vector3(WorldToLocalMatrix() * Vector4(world, 1.0f));
 }
-Vector3 Transform::TransformDirection(Vector3 local) const { return GetRotation() * local; }
-Vector3 Transform::InverseTransformDirection(Vector3 world) const { return glm::inverse(GetRotation()) * world; }
+Vector3 Transform::TransformDirection(Vector3 local) const {
+    return GetRotation() * local;
+}
+Vector3 Transform::InverseTransformDirection(Vector3 world) const {
+    return glm::inverse(GetRotation()) * world;
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     _gameObject->SetParent(parent ? &parent->GetGameObject() : nullptr, worldPositionStays);
 }
-int Transform::ChildCount() const { return int(_gameObject->ChildCount()); }
+int Transform::ChildCount() const {
+    return int(_gameObject->ChildCount());
+}
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || size_t(index) >= _gameObject->ChildCount()) return nullptr;
     return &_gameObject->GetChild(size_t(index))->GetTransform();
 }
-int Transform::GetSiblingIndex() const { return _gameObject->GetSiblingIndex(); }
-void Transform::SetSiblingIndex(int index) { _gameObject->SetSiblingIndex(index); }
-void Transform::SetAsLastSibling() { _gameObject->SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { _gameObject->SetSiblingIndex(0); }
+int Transform::GetSiblingIndex() const {
+    return _gameObject->GetSiblingIndex();
+}
+void Transform::SetSiblingIndex(int index) {
+    _gameObject->SetSiblingIndex(index);
+}
+void Transform::SetAsLastSibling() {
+    _gameObject->SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    _gameObject->SetSiblingIndex(0);
+}
 Transform* Transform::Find(std::string_view path) const {
     GameObject* g = _gameObject->Find(path);
     return g ? &g->GetTransform() : nullptr;

@@ -16,9 +16,9 @@ struct EnumTraits {
 
 }  // namespace Engine
 
-#define ENGINE_ENUM_NAMES(Enum, ...)                                                    \
-    template <>                                                                         \
-    struct Engine::EnumTraits<Enum> {                                                   \
-        static constexpr bool named = true;                                             \
-        static constexpr std::pair<Enum, std::string_view> entries[] = {__VA_ARGS__};   \
+#define ENGINE_ENUM_NAMES(Enum, ...)                                                  \
+    template <>                                                                       \
+    struct Engine::EnumTraits<Enum> {                                                 \
+        static constexpr bool named = true;                                           \
+        static constexpr std::pair<Enum, std::string_view> entries[] = {__VA_ARGS__}; \
     }

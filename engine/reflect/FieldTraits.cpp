@@ -1,14 +1,20 @@
 #include "engine/reflect/FieldTraits.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "engine/assets/Asset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/reflect/SerializedDictionary.h"
 
 namespace Engine {
 
 namespace Detail {
+
+void ThrowMissingKey() {
+    throw std::out_of_range("key not in the table");
+}
 
 bool FailKind(LoadContext& context, const char* expected, JsonView got) {
     std::string text = std::string("wrong value type: expected ") + expected + ", got " + got.KindName();
@@ -33,7 +39,8 @@ bool ReadFloats(float* out, int n, JsonView j, LoadContext& c) {
 
 void WriteFloats(const float* in, int n, JsonWriter out) {
     out.MakeArray();
-    for (int i = 0; i < n; ++i) out.Append().SetDouble(double(in[i]));
+    for (int i = 0; i < n; ++i)
+        out.Append().SetDouble(double(in[i]));
 }
 
 void WriteReference(const Object* object, JsonWriter out) {

@@ -49,7 +49,8 @@ struct FieldTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<
     static bool Read(M& v, JsonView j, LoadContext& c) {
         if (!j.IsInteger()) return Detail::FailKind(c, "an integer", j);
         int64_t x = j.AsInt();
-        if (x < int64_t(std::numeric_limits<M>::min()) || (x > 0 && uint64_t(x) > uint64_t(std::numeric_limits<M>::max())))
+        if (x < int64_t(std::numeric_limits<M>::min()) ||
+            (x > 0 && uint64_t(x) > uint64_t(std::numeric_limits<M>::max())))
             return c.Fail("value out of range: " + std::to_string(x));
         v = M(x);
         return true;
@@ -157,12 +158,15 @@ struct FieldTraits<std::vector<E>> {
     }
     static void Write(const std::vector<E>& v, JsonWriter out) {
         out.MakeArray();
-        for (const E& e : v) FieldTraits<E>::Write(e, out.Append());
+        for (const E& e : v)
+            FieldTraits<E>::Write(e, out.Append());
     }
-    static void Remap(std::vector<E>& v, const ObjectRemap& r)
-        requires requires(E& e) { FieldTraits<E>::Remap(e, r); }
+    static void Remap(std::vector<E>& v, const ObjectRemap& r) requires requires(E& e) {
+        FieldTraits<E>::Remap(e, r);
+    }
     {
-        for (E& e : v) FieldTraits<E>::Remap(e, r);
+        for (E& e : v)
+            FieldTraits<E>::Remap(e, r);
     }
 };
 

@@ -21,7 +21,8 @@ public:
         FieldCopy(Self(to), static_cast<const T&>(from).*_member);
     }
     void Remap(Object& owner, const ObjectRemap& remap) const override {
-        if constexpr (requires(M& m) { FieldTraits<M>::Remap(m, remap); }) FieldTraits<M>::Remap(Self(owner), remap);
+        if constexpr (requires(M & m) { FieldTraits<M>::Remap(m, remap); })
+            FieldTraits<M>::Remap(Self(owner), remap);
     }
 
 private:

@@ -81,35 +81,40 @@ private:
 }  // namespace Engine
 
 // Inside the body of every registered class, first thing: names the class and its base.
-#define ENGINE_OBJECT(Class, BaseClass)                                                    \
-public:                                                                                    \
-    using Super = BaseClass;                                                               \
-    using ThisClass = Class;                                                               \
-    static const ::Engine::TypeInfo& StaticType();                                         \
-    const ::Engine::TypeInfo& GetType() const override { return StaticType(); }            \
-                                                                                           \
-private:                                                                                   \
+#define ENGINE_OBJECT(Class, BaseClass)                  \
+public:                                                  \
+    using Super = BaseClass;                             \
+    using ThisClass = Class;                             \
+    static const ::Engine::TypeInfo& StaticType();       \
+    const ::Engine::TypeInfo& GetType() const override { \
+        return StaticType();                             \
+    }                                                    \
+                                                         \
+private:                                                 \
     static void DescribeType(::Engine::TypeBuilder<Class>& builder);
 
 // The same for class templates, whose TypeInfo is built on first use.
-#define ENGINE_OBJECT_TEMPLATE(Class, BaseClass)                                           \
-public:                                                                                    \
-    using Super = BaseClass;                                                               \
-    using ThisClass = Class;                                                               \
-    static const ::Engine::TypeInfo& StaticType() {                                        \
+#define ENGINE_OBJECT_TEMPLATE(Class, BaseClass)                                              \
+public:                                                                                       \
+    using Super = BaseClass;                                                                  \
+    using ThisClass = Class;                                                                  \
+    static const ::Engine::TypeInfo& StaticType() {                                           \
         static const ::Engine::TypeInfo& info = ::Engine::TypeBuilder<Class>::Build(nullptr); \
-        return info;                                                                       \
-    }                                                                                      \
-    const ::Engine::TypeInfo& GetType() const override { return StaticType(); }            \
-                                                                                           \
+        return info;                                                                          \
+    }                                                                                         \
+    const ::Engine::TypeInfo& GetType() const override {                                      \
+        return StaticType();                                                                  \
+    }                                                                                         \
+                                                                                              \
 private:
 
 // In the class's source file, inside its namespace. The block that follows (a member of the class,
-// so private fields may be named) describes fields and declarations through `builder`:   ENGINE_REGISTER(CHealth, t) { t.Field("MaxHealth", &CHealth::MaxHealth); }
-#define ENGINE_REGISTER(Class, builder)                                                          \
-    const ::Engine::TypeInfo& Class::StaticType() {                                              \
+// so private fields may be named) describes fields and declarations through `builder`:
+// ENGINE_REGISTER(CHealth, t) { t.Field("MaxHealth", &CHealth::MaxHealth); }
+#define ENGINE_REGISTER(Class, builder)                                                                    \
+    const ::Engine::TypeInfo& Class::StaticType() {                                                        \
         static const ::Engine::TypeInfo& info = ::Engine::TypeBuilder<Class>::Build(&Class::DescribeType); \
-        return info;                                                                             \
-    }                                                                                            \
-    [[maybe_unused]] static const ::Engine::TypeInfo& engineRegistered_##Class = Class::StaticType(); \
+        return info;                                                                                       \
+    }                                                                                                      \
+    [[maybe_unused]] static const ::Engine::TypeInfo& engineRegistered_##Class = Class::StaticType();      \
     void Class::DescribeType([[maybe_unused]] ::Engine::TypeBuilder<Class>& builder)

@@ -39,7 +39,8 @@ public:
     template <class F>
     void ForEachField(F&& f) const {
         if (_base) _base->ForEachField(f);
-        for (auto& field : _fields) f(*field);
+        for (auto& field : _fields)
+            f(*field);
     }
 
     template <class A>

@@ -29,7 +29,9 @@ const TypeInfo* TypeRegistry::Find(std::string_view fullName) {
     return it == m.end() ? nullptr : it->second;
 }
 
-const std::vector<const TypeInfo*>& TypeRegistry::All() { return R().all; }
+const std::vector<const TypeInfo*>& TypeRegistry::All() {
+    return R().all;
+}
 
 std::vector<const TypeInfo*> TypeRegistry::ConcreteSubclassesOf(const TypeInfo& base) {
     std::vector<const TypeInfo*> result;

@@ -4,7 +4,9 @@ namespace Engine {
 
 ENGINE_REGISTER(Texture, t) {}
 
-Texture::Texture(int width, int height) { Resize(width, height); }
+Texture::Texture(int width, int height) {
+    Resize(width, height);
+}
 
 void Texture::Resize(int width, int height) {
     _width = width > 0 ? width : 0;

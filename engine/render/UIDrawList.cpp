@@ -18,11 +18,12 @@ UIDrawList::Command& UIDrawList::CommandFor(const Texture* texture, const Rect& 
     return _commands.back();
 }
 
-void UIDrawList::AddQuad(const Vector2 corners[4], const Vector2 uvs[4], const Color& color, const Texture* texture,
-                         const Rect& clip) {
+void UIDrawList::AddQuad(const Vector2 corners[4], const Vector2 uvs[4], const Color& color,
+                         const Texture* texture, const Rect& clip) {
     Command& c = CommandFor(texture, clip);
     uint32_t base = uint32_t(_vertices.size());
-    for (int i = 0; i < 4; ++i) _vertices.push_back({corners[i], uvs[i], color});
+    for (int i = 0; i < 4; ++i)
+        _vertices.push_back({corners[i], uvs[i], color});
     const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     _indices.insert(_indices.end(), quad, quad + 6);
     c.indexCount += 6;
@@ -33,7 +34,8 @@ void UIDrawList::AddTriangles(const Vertex* vertices, uint32_t vertexCount, cons
     Command& c = CommandFor(texture, clip);
     uint32_t base = uint32_t(_vertices.size());
     _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
-    for (uint32_t i = 0; i < indexCount; ++i) _indices.push_back(base + indices[i]);
+    for (uint32_t i = 0; i < indexCount; ++i)
+        _indices.push_back(base + indices[i]);
     c.indexCount += indexCount;
 }
 

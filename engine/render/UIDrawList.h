@@ -35,8 +35,8 @@ public:
     // quads with the same texture and clip share a command.
     void AddQuad(const Vector2 corners[4], const Vector2 uvs[4], const Color& color, const Texture* texture,
                  const Rect& clip = {});
-    void AddTriangles(const Vertex* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t indexCount,
-                      const Texture* texture, const Rect& clip = {});
+    void AddTriangles(const Vertex* vertices, uint32_t vertexCount, const uint32_t* indices,
+                      uint32_t indexCount, const Texture* texture, const Rect& clip = {});
     void Clear();
 
     const std::vector<Vertex>& Vertices() const { return _vertices; }

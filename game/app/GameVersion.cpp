@@ -2,6 +2,8 @@
 
 namespace Tarnwick::AppCore {
 
-const char* GameVersion::Text() { return "0.1"; }
+const char* GameVersion::Text() {
+    return "0.1";
+}
 
 }  // namespace Tarnwick::AppCore
