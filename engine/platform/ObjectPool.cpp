@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/async/Delays.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/platform/ApplicationLocal.h"
 #include "engine/platform/IPoolable.h"
 #include "engine/reflect/FieldTraits.h"
@@ -46,23 +46,11 @@ ENGINE_REGISTER(ObjectPool, t) {
 namespace {
 struct PoolRegistry {
     std::vector<Ref<ObjectPool>> pools;
-    void Attach(Application& app);
 };
 
 ApplicationLocal<PoolRegistry>& Registry() {
     static ApplicationLocal<PoolRegistry> local;
     return local;
-}
-
-void PoolRegistry::Attach(Application& app) {
-    // Timed despawns are delivered on the main thread with the other timers.
-    app.AddHook(FramePhase::Resume, [] {
-        PoolRegistry* r = Registry().Find();
-        if (!r) return;
-        auto pools = r->pools;  // a despawn handler may make or destroy pools
-        for (auto& p : pools)
-            if (ObjectPool* pool = p.Get()) pool->DeliverDueDespawns();
-    });
 }
 
 void Notify(GameObject& instance, bool spawned) {
@@ -108,6 +96,8 @@ void ObjectPool::Awake() {
 }
 
 void ObjectPool::OnDestroy() {
+    for (auto& i : _instances)
+        CancelTimer(i);
     if (PoolRegistry* r = Registry().Find())
         for (auto& p : r->pools)
             if (p.Get() == this) p.Reset();
@@ -145,7 +135,9 @@ GameObject* ObjectPool::MakeInstance(const GameObject& prefab) {
     if (!made) return nullptr;
     made->SetActive(false);
     made->GetTransform().SetParent(&GetTransform(), false);
-    _instances.push_back({Ref<GameObject>(made), Ref<GameObject>(const_cast<GameObject*>(&prefab))});
+    Instance& record = _instances.emplace_back();
+    record.object = made;
+    record.prefab = const_cast<GameObject*>(&prefab);
     return made;
 }
 
@@ -187,7 +179,7 @@ Transform* ObjectPool::SpawnImpl(const GameObject& prefab, Place place, Vector3 
     }
     Instance* record = FindRecord(*instance);
     record->spawned = true;
-    record->despawnPending = false;
+    CancelTimer(*record);
 
     Transform& t = instance->GetTransform();
     const Transform& from = prefab.GetTransform();
@@ -223,7 +215,7 @@ void ObjectPool::Despawn(GameObject* instance) {
         return;
     }
     record->spawned = false;
-    record->despawnPending = false;
+    CancelTimer(*record);
     Ref<GameObject> alive(instance);
     if (instance->IsActiveInHierarchy()) Notify(*instance, false);
     if (!alive || instance->IsDestroyRequested()) return;
@@ -234,26 +226,33 @@ void ObjectPool::Despawn(GameObject* instance) {
 }
 
 void ObjectPool::Despawn(GameObject* instance, float delaySeconds) {
-    if (delaySeconds <= 0.0f || !instance) return Despawn(instance);
+    if (!(delaySeconds > 0.0f) || !instance) return Despawn(instance);  // NaN too
     Instance* record = FindRecord(*instance);
     if (!record || !record->spawned) return Despawn(instance);  // logs why
-    record->despawnPending = true;
-    record->despawnAt = Time::TimeSinceStart() + double(delaySeconds);
-    record->despawnFrame = Time::FrameCount();
+    CancelTimer(*record);
+    record->despawnTimer = std::make_unique<CancellationTokenSource>();
+    DespawnLater(Ref<ObjectPool>(this), Ref<GameObject>(instance), double(delaySeconds),
+                 record->despawnTimer->Token())
+        .Forget();
 }
 
-void ObjectPool::DeliverDueDespawns() {
-    double now = Time::TimeSinceStart();
-    int frame = Time::FrameCount();
-    std::vector<Ref<GameObject>> due;
-    for (auto& i : _instances)
-        if (i.spawned && i.despawnPending && now + 1e-9 >= i.despawnAt && frame > i.despawnFrame)
-            due.push_back(i.object);
-    for (auto& ref : due)
-        if (GameObject* go = ref.Get()) {
-            Instance* record = FindRecord(*go);
-            if (record && record->spawned && record->despawnPending) Despawn(go);
-        }
+void ObjectPool::CancelTimer(Instance& record) {
+    if (!record.despawnTimer) return;
+    // Moved out first: cancelling resumes the waiting task inside this call.
+    auto timer = std::move(record.despawnTimer);
+    timer->Cancel();
+}
+
+Task<> ObjectPool::DespawnLater(Ref<ObjectPool> pool, Ref<GameObject> instance, double seconds,
+                                CancellationToken token) {
+    co_await Delay(seconds, TimeBase::Scaled, token);
+    ObjectPool* p = pool.Get();
+    GameObject* go = instance.Get();
+    if (!p || !go || token.IsCancellationRequested()) co_return;
+    if (Instance* record = p->FindRecord(*go); record && record->spawned) {
+        record->despawnTimer.reset();
+        p->Despawn(go);
+    }
 }
 
 void ObjectPool::DespawnAll() {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/async/CancellationTokenSource.h"
+#include "engine/async/Task.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
 
@@ -25,8 +28,9 @@ struct PoolPrewarm {
 // tree. It returns the instance's transform; an instance keeps its identity across reuse.
 //
 // Despawn runs OnDespawned, moves the instance under the pool and deactivates it (OnDisable
-// inside the call). A delayed despawn waits that long in scaled time and is delivered at the
-// Resume point of a later frame; despawning earlier or spawning it again cancels it. Despawning
+// inside the call). A delayed despawn is a scaled-time Delay, so it is delivered on the main
+// thread in the Resume phase of a later frame (never the same frame, frozen at time scale 0);
+// despawning earlier, a newer delayed despawn, or spawning it again cancels it. Despawning
 // an instance that is already despawned does nothing but log a warning; one the pool did not
 // make is left alone with an error. Instances destroyed by anyone else leave the pool.
 // A pool's name is its object's name unless "poolName" is set; pools of the running application
@@ -74,9 +78,6 @@ public:
     int SpawnedCount(const GameObject& prefab) const;
     int DespawnedCount(const GameObject& prefab) const;
 
-    // The engine's side: delivers delayed despawns that are due.
-    void DeliverDueDespawns();
-
 protected:
     void Awake() override;
     void OnDestroy() override;
@@ -86,9 +87,8 @@ private:
         Ref<GameObject> object;
         Ref<GameObject> prefab;
         bool spawned = false;
-        bool despawnPending = false;
-        double despawnAt = 0.0;
-        int despawnFrame = 0;
+        // Cancels the pending delayed despawn of this life of the instance.
+        std::unique_ptr<CancellationTokenSource> despawnTimer;
     };
     enum class Place { Template, Parent, World };
     Transform* SpawnImpl(const GameObject& prefab, Place place, Vector3 position, Quaternion rotation,
@@ -97,6 +97,9 @@ private:
     const Instance* FindRecord(const GameObject& instance) const;
     GameObject* MakeInstance(const GameObject& prefab);
     void Prune() const;
+    void CancelTimer(Instance& record);
+    static Task<> DespawnLater(Ref<ObjectPool> pool, Ref<GameObject> instance, double seconds,
+                               CancellationToken token);
     GameObject& Holder();
 
     std::string _poolName;

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/IPoolable.h"
 #include "engine/platform/ObjectPool.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 
@@ -52,11 +53,11 @@ private:
     }
 };
 
-class ObjectPoolTest : public ::testing::Test {
+class ObjectPoolTest : public EngineFixture {
 protected:
     void SetUp() override {
+        EngineFixture::SetUp();
         PooledProbe::journal = &journal;
-        Log::AddSink(log);
         prefab = std::make_unique<GameObject>("Bullet");  // a template: never in a scene
         prefab->GetTransform().SetLocalPosition({0, 1, 0});
         prefab->GetTransform().SetLocalScale({2, 2, 2});
@@ -67,18 +68,13 @@ protected:
         world = GameObject::Create("World");
     }
     void TearDown() override {
-        Log::RemoveSink(log);
         PooledProbe::journal = nullptr;
+        EngineFixture::TearDown();
     }
-    void Run(float seconds) {
-        for (int i = 0, n = int(std::lround(seconds / DT)); i < n; ++i)
-            app.Step(DT);
-    }
+    void Run(float seconds) { RunFrames(int(std::lround(seconds / DT)), DT); }
     PooledProbe& Probe(Transform* t) { return *t->GetGameObject().GetComponent<PooledProbe>(); }
 
-    Application app;
     std::vector<std::string> journal;
-    std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
     std::unique_ptr<GameObject> prefab;
     ObjectPool* pool = nullptr;
     GameObject* world = nullptr;
@@ -171,7 +167,7 @@ TEST_F(ObjectPoolTest, DoubleDespawnIsANoOpWithOneWarning) {
     journal.clear();
     pool->Despawn(&t->GetGameObject());
     EXPECT_TRUE(journal.empty());
-    EXPECT_EQ(log->Count(LogLevel::Warning, "already despawned"), 1);
+    EXPECT_EQ(LogSink().Count(LogLevel::Warning, "already despawned"), 1);
     EXPECT_EQ(pool->DespawnedCount(*prefab), 1);
 }
 
@@ -180,7 +176,7 @@ TEST_F(ObjectPoolTest, ForeignObjectsAreLeftAlone) {
     pool->Despawn(stranger);
     EXPECT_TRUE(stranger->IsActiveInHierarchy());
     EXPECT_EQ(stranger->GetTransform().GetParent(), &world->GetTransform());
-    EXPECT_EQ(log->Count(LogLevel::Error, "was not spawned by this pool"), 1);
+    EXPECT_EQ(LogSink().Count(LogLevel::Error, "was not spawned by this pool"), 1);
 }
 
 TEST_F(ObjectPoolTest, DelayedDespawnWaitsScaledTimeOnTheMainThread) {
@@ -200,7 +196,7 @@ TEST_F(ObjectPoolTest, TinyDelayStillWaitsForALaterFrame) {
     Transform* t = pool->Spawn(*prefab);
     pool->Despawn(t, 1e-7f);
     EXPECT_TRUE(pool->IsSpawned(t->GetGameObject()));
-    app.Step(DT);
+    RunFrames(1, DT);
     EXPECT_FALSE(pool->IsSpawned(t->GetGameObject()));
 }
 
@@ -214,7 +210,32 @@ TEST_F(ObjectPoolTest, DelayedDespawnIsCancelledByAnEarlierDespawnAndRespawn) {
     Run(1.0f);
     EXPECT_TRUE(pool->IsSpawned(t->GetGameObject())) << "the old timer must not despawn the new life";
     EXPECT_TRUE(journal.empty());
-    EXPECT_EQ(log->Count(LogLevel::Warning), 0);
+    EXPECT_EQ(LogSink().Count(LogLevel::Warning), 0);
+}
+
+TEST_F(ObjectPoolTest, ANewerDelayedDespawnReplacesThePendingOne) {
+    Transform* t = pool->Spawn(*prefab);
+    pool->Despawn(t, 0.2f);
+    pool->Despawn(t, 1.0f);
+    Run(0.5f);
+    EXPECT_TRUE(pool->IsSpawned(t->GetGameObject()));
+    Run(0.6f);
+    EXPECT_FALSE(pool->IsSpawned(t->GetGameObject()));
+    EXPECT_EQ(LogSink().Count(LogLevel::Warning), 0) << "despawned once";
+}
+
+TEST_F(ObjectPoolTest, PendingDelayedDespawnsDieWithThePoolOrTheInstance) {
+    Transform* a = pool->Spawn(*prefab);
+    Transform* b = pool->Spawn(*prefab);
+    Ref<GameObject> survivor(&a->GetGameObject());
+    pool->Despawn(a, 0.1f);
+    pool->Despawn(b, 0.1f);
+    Object::Destroy(&b->GetGameObject());
+    Object::Destroy(&pool->GetGameObject());
+    Run(0.5f);
+    ASSERT_TRUE(survivor);
+    EXPECT_TRUE(survivor->IsActiveInHierarchy()) << "no pool left to take it back";
+    EXPECT_EQ(LogSink().Count(LogLevel::Error), 0);
 }
 
 TEST_F(ObjectPoolTest, InstancesDestroyedElsewhereLeaveThePool) {
@@ -223,7 +244,7 @@ TEST_F(ObjectPoolTest, InstancesDestroyedElsewhereLeaveThePool) {
     pool->Despawn(b);
     Object::Destroy(&a->GetGameObject());
     Object::Destroy(&b->GetGameObject());
-    app.Step(DT);
+    RunFrames(1, DT);
     EXPECT_EQ(pool->SpawnedCount(*prefab), 0);
     EXPECT_EQ(pool->DespawnedCount(*prefab), 0);
     Transform* fresh = pool->Spawn(*prefab);
@@ -252,7 +273,7 @@ TEST_F(ObjectPoolTest, PoolsAreFoundByNameAndOwner) {
     other->SetPoolName("FX");
     EXPECT_EQ(ObjectPool::Find("FX"), other);
     Object::Destroy(&other->GetGameObject());
-    app.Step(DT);
+    RunFrames(1, DT);
     EXPECT_EQ(ObjectPool::Find("FX"), nullptr);
 }
 
