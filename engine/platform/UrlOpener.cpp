@@ -1,9 +1,7 @@
 #include "engine/platform/UrlOpener.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <cctype>
 
-#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ApplicationLocal.h"
 #include "engine/platform/RecordingUrlOpener.h"
@@ -27,16 +25,6 @@ UrlState& State() {
             s.backend = std::make_unique<SdlUrlOpener>();
     }
     return s;
-}
-
-struct Bundle {
-    bool set = false;  // by SetBundleIdentifier: wins over project.json
-    std::filesystem::path readFrom;
-    std::string id;
-};
-Bundle& TheBundle() {
-    static Bundle b;
-    return b;
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -69,25 +57,6 @@ bool UrlOpener::Open(std::string_view url) {
         return false;
     }
     return Backend().Open(std::string(url));
-}
-
-const std::string& UrlOpener::BundleIdentifier() {
-    Bundle& b = TheBundle();
-    if (!b.set && b.readFrom != AssetDatabase::Root()) {
-        b.readFrom = AssetDatabase::Root();
-        b.id.clear();
-        std::ifstream in(b.readFrom / "project.json");
-        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-        if (!j.is_discarded() && j.is_object())
-            if (auto id = j.find("bundleIdentifier"); id != j.end() && id->is_string())
-                b.id = id->get<std::string>();
-    }
-    return b.id;
-}
-
-void UrlOpener::SetBundleIdentifier(std::string id) {
-    TheBundle().set = true;
-    TheBundle().id = std::move(id);
 }
 
 IUrlOpener& UrlOpener::Backend() {

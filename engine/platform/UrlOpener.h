@@ -21,10 +21,6 @@ public:
     static bool Open(std::string_view url);
     static bool IsAllowed(std::string_view url);
 
-    // The application's bundle identifier: "bundleIdentifier" of project.json, else empty.
-    static const std::string& BundleIdentifier();
-    static void SetBundleIdentifier(std::string id);
-
     static IUrlOpener& Backend();
     static void SetBackend(std::unique_ptr<IUrlOpener> backend);
     static RecordingUrlOpener* Recording();

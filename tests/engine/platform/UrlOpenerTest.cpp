@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/platform/PlatformInfo.h"
 #include "engine/platform/RecordingUrlOpener.h"
 #include "engine/platform/UrlOpener.h"
 #include "support/EngineFixture.h"
@@ -53,9 +54,9 @@ using BundleIdentifierTest = EngineFixture;
 TEST_F(BundleIdentifierTest, ComesFromTheProjectFileOfTheAssetsInUse) {
     auto root = AssetDatabase::Root();
     AssetDatabase::SetRoot(TARNWICK_ASSETS_DIR);
-    EXPECT_EQ(UrlOpener::BundleIdentifier(), "com.tarnwick.game");
+    EXPECT_EQ(PlatformInfo::BundleIdentifier(), "com.tarnwick.game");
     AssetDatabase::SetRoot(TARNWICK_TEST_ASSETS_DIR);  // no project.json there
-    EXPECT_EQ(UrlOpener::BundleIdentifier(), "");
+    EXPECT_EQ(PlatformInfo::BundleIdentifier(), "");
     AssetDatabase::SetRoot(root);
 }
 
