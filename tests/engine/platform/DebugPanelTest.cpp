@@ -234,8 +234,12 @@ TEST_F(DebugPanelTest, ImGuiDrawerBuildsAWidgetPerOptionWithoutAWindow) {
 namespace {
 
 // The real path: SDL's offscreen video driver with a GL context (EGL), ImGui's SDL and GL backends.
+// SDL video and its GL library stay loaded for the rest of the process: unloading the GL driver
+// would leave its allocations unreachable, and the leak checker would report them.
 TEST_F(DebugPanelTest, ImGuiDrawerRendersIntoAnOffscreenGlWindow) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!glLoaded) GTEST_SKIP() << "no GL library here: " << SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -243,7 +247,6 @@ TEST_F(DebugPanelTest, ImGuiDrawerRendersIntoAnOffscreenGlWindow) {
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context) {
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         GTEST_SKIP() << "no GL context here: " << SDL_GetError();
     }
     {
@@ -262,7 +265,6 @@ TEST_F(DebugPanelTest, ImGuiDrawerRendersIntoAnOffscreenGlWindow) {
     EXPECT_EQ(LogSink().Count(LogLevel::Error), 0);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
