@@ -30,7 +30,10 @@ class Entity;
 // re-reads the active list, so a system enabled or disabled by a hook changes what the rest of
 // that walk visits. An exception thrown by a hook is logged as an unhandled error and the walk goes on.
 //
-// Component IDs are numbered in order of first use and kept for the whole process.
+// Component classes are identified by their TypeInfo (the exact run-time class); IDs are numbered
+// in order of first use and kept for the whole process. A filter without required classes matches
+// every registered entity its exclusions allow; an archetype never holds an unregistered entity.
+// A system's archetype is released when the system is destroyed (its key sets go with it).
 class EcsWorld final : public Utilities::Singleton<EcsWorld> {
     ENGINE_OBJECT(EcsWorld, Utilities::Singleton<EcsWorld>)
 public:

@@ -64,14 +64,13 @@ void EntitiesArchetype::AddEntity(Entity& entity) {
     _onEntityAdded.OnNext(&entity);
 }
 
-void EntitiesArchetype::Detach(Entity& entity, Member& member) {
+void EntitiesArchetype::Detach(Member& member) {
     int at = member.index;
     _suitableEntities.RemoveAt(at);
     if (at < _suitableEntities.Count())
         _entitiesDisposablesDict[size_t(_suitableEntities[at]->EcsIndex())].index = at;
     Engine::CompositeDisposable* group = member.group;
     member = Member{};
-    (void)entity;
     // Out of the archetype before its disposables run: they may change membership themselves.
     _disposablesPool.ReturnDisposable(group);
 }
@@ -79,7 +78,7 @@ void EntitiesArchetype::Detach(Entity& entity, Member& member) {
 void EntitiesArchetype::RemoveEntity(Entity& entity, bool forced) {
     Member* m = Find(entity);
     if (!m) return;
-    Detach(entity, *m);
+    Detach(*m);
     if (forced)
         _onEntityRemovedForced.OnNext(&entity);
     else
@@ -103,7 +102,7 @@ void EntitiesArchetype::Dispose() {
     while (_suitableEntities.Count() > 0) {
         Entity* e = _suitableEntities[_suitableEntities.Count() - 1];
         if (Member* m = Find(*e))
-            Detach(*e, *m);
+            Detach(*m);
         else
             _suitableEntities.RemoveAt(_suitableEntities.Count() - 1);
     }

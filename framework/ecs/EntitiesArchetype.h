@@ -63,7 +63,7 @@ private:
     };
     Member* Find(const Entity& entity);
     const Member* Find(const Entity& entity) const;
-    void Detach(Entity& entity, Member& member);
+    void Detach(Member& member);
 
     Engine::Subject<Entity*> _onEntityAdded;
     Engine::Subject<Entity*> _onEntityRemoved;

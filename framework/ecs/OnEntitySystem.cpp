@@ -145,7 +145,8 @@ void OnEntitySystem::AddToEntityDisposable(Entity& entity, Engine::Disposable di
 }
 
 void OnEntitySystem::FrameworkDisabled() {
-    if (_archetype) _archetype->ClearEntityDisposables();
+    // During shutdown the world has already let every member go.
+    if (_archetype && EcsWorld::Existing()) _archetype->ClearEntityDisposables();
 }
 
 void OnEntitySystem::FrameworkDestroyed() {

@@ -184,6 +184,7 @@ TEST_F(Archetypes, FullArchetypeDoublesItsListAndPoolBeforeAdding) {
 }
 
 TEST_F(Archetypes, MasksBeyondTheFirstWordAreComparedWordByWord) {
+    ASSERT_LT(CA::ID(), 32) << "numbered before the forty";
     std::vector<int> ids = NumberAll(std::make_integer_sequence<int, 40>{});
     ASSERT_GE(ids.back(), 32);
     ComponentTypeSet high = SetOf({&CNum<39>::StaticType()}), low = SetOf({&CA::StaticType()}), none1, none2;
