@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "EcsFixture.h"
+#include "engine/core/SceneManager.h"
 #include "engine/reactive/Subject.h"
 #include "framework/ecs/BaseSystem.h"
 #include "framework/ecs/EntitiesArchetype.h"
@@ -268,6 +269,31 @@ TEST_F(SystemCatalog, QuitWithActiveSystemsAndMembersIsClean) {
     App().Shutdown();
     EXPECT_EQ(Journal::Count(":unregistered:"), 0) << "the world is shut down: no events";
     EXPECT_EQ(LogSink().Count(Engine::LogLevel::Error), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class EcsScene : public EcsFixture {};
+
+TEST_F(EcsScene, LoadedSceneJoinsTheStartUpWaitAndRegistersItsEntities) {
+    ASSERT_TRUE(App().Scenes().LoadScene("Ecs"));
+    auto all = Systems::AllSystemsInitialization();
+    EXPECT_TRUE(all.IsCompleted()) << "every system of the scene initialized while it loaded";
+    auto& world = World();
+    EXPECT_EQ(world.GetGameObject().GetName(), "World") << "the scene's world is the singleton";
+    EXPECT_EQ(world.RegisteredEntities().Count(), 3) << "the inactive object is not registered";
+    RunFrames(1);
+    auto* a = static_cast<SysA*>(world.GetCatalogedSystem(SysA::StaticType()));
+    auto* notB = static_cast<SysANotB*>(world.GetCatalogedSystem(SysANotB::StaticType()));
+    EXPECT_EQ(a->AffectedEntities().Count(), 3);
+    EXPECT_EQ(notB->AffectedEntities().Count(), 2) << "E2's CB is disabled, E3's is not";
+    EXPECT_EQ(a->Archetype()->CurrentCapacity(), 8) << "the scene's cache setting";
+    EXPECT_EQ(Journal::Count("SysANotB:registered:E3"), 0);
+    // SysA is created after SysNeedy in the same load: only the class nobody placed is missing.
+    EXPECT_EQ(LogSink().Count("Missing required system"), 1);
+    EXPECT_TRUE(LogSink().Contains("Missing required system: <b>SysAuto</b>"));
 }
 
 }  // namespace
