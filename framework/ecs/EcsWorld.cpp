@@ -108,7 +108,12 @@ void EcsWorld::UnregisterEntity(Entity& entity) {
     int at = entity._registeredIndex;
     if (at >= 0 && at < _registeredEntities.Count() && _registeredEntities[at] == &entity) {
         _registeredEntities.RemoveAt(at);
-        if (at < _registeredEntities.Count()) _registeredEntities[at]->_registeredIndex = at;
+        if (at < _registeredEntities.Count()) {
+            Entity* moved = _registeredEntities[at];
+            moved->_registeredIndex = at;
+            // Moved behind a running re-evaluation walk: keep its pending change for the next one.
+            if (moved->NeedToUpdateRegistration) NeedToUpdateEntitiesRegistration = true;
+        }
     }
     entity._registeredIndex = -1;
     UpdateEntityRegistration(entity, true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EcsFixture.h"
+#include "framework/ecs/EntitiesArchetype.h"
 #include "framework/ecs/Entity.h"
 
 using namespace EcsTests;
@@ -232,6 +233,44 @@ TEST_F(SystemTiming, FailedEnableNeverBecomesActive) {
     EXPECT_FALSE(sys->Initialized.Value());
     EXPECT_TRUE(World().ActiveSystems().empty());
     EXPECT_TRUE(LogSink().Contains("broken on purpose"));
+}
+
+}  // namespace
+
+namespace {
+
+class SystemPhases : public EcsFixture {};
+
+TEST_F(SystemPhases, FixedHooksRunOncePerPhysicsStep) {
+    AddSystem<SysA>();
+    RunFrames(1, 0.04f);  // two steps of 0.02 s
+    EXPECT_EQ(Journal::Count(L(1, "SysA:fixed")), 2);
+    RunFrames(1, 0.01f);
+    EXPECT_EQ(Journal::Count(L(2, "SysA:fixed")), 0);
+}
+
+// An archetype subscriber disables an entity during the end-of-frame walk; the last entity, whose
+// change is still pending, moves into an already visited slot and is re-evaluated a frame later
+// instead of never.
+TEST_F(SystemPhases, PendingChangeMovedBehindTheWalkIsNotLost) {
+    auto* sys = AddSystem<SysA>();
+    Engine::GameObject* first = EntityWith<CA>("First");
+    Engine::GameObject* last = MakeEntity("Last");
+    RunFrames(1);
+    Engine::CompositeDisposable subs;
+    sys->Archetype()
+        ->OnEntityRemoved()
+        .Subscribe([&](Entity* const& e) {
+            if (e->GetGameObject().GetName() == "First") first->SetActive(false);
+        })
+        .AddTo(subs);
+    first->GetComponent<CA>()->Disable();  // First is walked first and, leaving, deactivates itself
+    first->GetComponent<CA>()->Enable();
+    first->GetComponent<CA>()->Disable();
+    last->AddComponent<CA>();
+    RunFrames(2);
+    EXPECT_EQ(sys->AffectedEntities().Count(), 1);
+    EXPECT_EQ(Journal::Count("SysA:registered:Last"), 1);
 }
 
 }  // namespace
