@@ -13,6 +13,7 @@
 #include "game/configs/CoreConfig.h"
 #include "game/configs/HeroProgressionConfig.h"
 #include "game/configs/LevelsConfig.h"
+#include "support/ConfigManagers.h"
 #include "support/DataFolderFixture.h"
 
 namespace {
@@ -23,38 +24,11 @@ using Tarnwick::AppManagers::MConfig;
 
 constexpr const char* PREFIX = "<b>[MConfig]:</b> ";
 
-struct Reference {
-    const char* field;
-    const char* asset;
-    const char* missingMessage;
-};
-const std::vector<Reference> REFERENCES = {
-    {"_devConfig", "configs/DevConfig.json", "DevConfig is not stated"},
-    {"_coreConfig", "configs/CoreConfig.json", "CoreConfig is not stated"},
-    {"_heroProgressionConfig", "configs/HeroProgressionConfig.json", "HeroProgression is not stated"},
-    {"_cameraConfig", "configs/CameraConfig.json", "CameraConfig is not stated"},
-    {"_levelsConfig", "configs/LevelsConfig.json", "LevelsConfig is not stated"},
-};
+using GameTests::ConfigReferences;
 
 class MConfigTest : public DataFolderFixture {
 protected:
-    // An MConfig holding the authored assets except those named in `missing`, enabled afterwards.
-    MConfig* Place(const std::vector<std::string>& missing = {}) {
-        Engine::GameObject* go = Engine::GameObject::Create("MConfig");
-        go->SetActive(false);
-        auto* config = go->AddComponent<MConfig>();
-        std::string json = "{";
-        for (auto& ref : REFERENCES) {
-            bool absent = std::find(missing.begin(), missing.end(), ref.field) != missing.end();
-            if (json.size() > 1) json += ", ";
-            json += std::string("\"") + ref.field + "\": " + (absent ? "null" : "\"" + std::string(ref.asset) + "\"");
-        }
-        json += "}";
-        std::string error;
-        EXPECT_TRUE(Engine::JsonSerializer::FromJson(json, *config, error)) << error;
-        go->SetActive(true);
-        return config;
-    }
+    MConfig* Place(const std::vector<std::string>& missing = {}) { return GameTests::PlaceMConfig(missing); }
     std::vector<std::string> Errors() const {
         std::vector<std::string> texts;
         for (auto& r : const_cast<MConfigTest*>(this)->LogSink().Records())
@@ -88,7 +62,7 @@ class MConfigMissing : public MConfigTest, public ::testing::WithParamInterface<
 TEST_P(MConfigMissing, EachMissingAssetIsReportedThenRegistrationIsGivenUp) {
     Place(GetParam().missing);
     std::vector<std::string> expected;
-    for (auto& ref : REFERENCES)
+    for (auto& ref : ConfigReferences())
         for (auto& m : GetParam().missing)
             if (m == ref.field) expected.push_back(std::string(PREFIX) + ref.missingMessage);
     expected.push_back(std::string(PREFIX) + "Couldn't initialize due to errors");
