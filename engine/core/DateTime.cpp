@@ -71,10 +71,11 @@ int64_t LocalOffsetTicksForLocal(int64_t localTicks) {
 
 }  // namespace
 
-DateTime::DateTime(int64_t ticks, DateTimeKind kind) : _ticks(std::clamp<int64_t>(ticks, 0, MAX_TICKS)), _kind(kind) {}
+DateTime::DateTime(int64_t ticks, DateTimeKind kind)
+    : _ticks(std::clamp<int64_t>(ticks, 0, MAX_TICKS)), _kind(kind) {}
 
-DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind,
-                             int64_t extraTicks) {
+DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second,
+                             DateTimeKind kind, int64_t extraTicks) {
     int64_t days = DaysFromCivil(year, unsigned(month), unsigned(day));
     int64_t seconds = days * 86'400 + int64_t(hour) * 3600 + int64_t(minute) * 60 + second;
     return DateTime(seconds * TICKS_PER_SECOND + extraTicks, kind);
@@ -82,9 +83,9 @@ DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute,
 
 DateTime DateTime::UtcNow() {
     using namespace std::chrono;
-    int64_t ticks100ns = duration_cast<duration<int64_t, std::ratio<1, 10'000'000>>>(
-                             system_clock::now().time_since_epoch())
-                             .count();
+    int64_t ticks100ns =
+        duration_cast<duration<int64_t, std::ratio<1, 10'000'000>>>(system_clock::now().time_since_epoch())
+            .count();
     return DateTime(ticks100ns + UNIX_EPOCH_SECONDS * TICKS_PER_SECOND, DateTimeKind::Utc);
 }
 
@@ -156,7 +157,9 @@ std::string DateTime::ToString() const {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%07lld%s", y, mo, d, h, mi, s,
                   static_cast<long long>(_ticks % TICKS_PER_SECOND),
-                  _kind == DateTimeKind::Utc ? " UTC" : _kind == DateTimeKind::Local ? " local" : "");
+                  _kind == DateTimeKind::Utc     ? " UTC"
+                  : _kind == DateTimeKind::Local ? " local"
+                                                 : "");
     return buffer;
 }
 

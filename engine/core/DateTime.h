@@ -24,8 +24,8 @@ public:
     // Ticks outside 0..MAX_TICKS are clamped.
     DateTime(int64_t ticks, DateTimeKind kind);
     // From calendar fields (month 1..12, day 1..31), as given; no zone conversion.
-    static DateTime FromCivil(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind,
-                              int64_t extraTicks = 0);
+    static DateTime FromCivil(int year, int month, int day, int hour, int minute, int second,
+                              DateTimeKind kind, int64_t extraTicks = 0);
 
     static DateTime UtcNow();
     static DateTime Now();  // local

@@ -43,22 +43,28 @@ public:
     // A new S read from the key's JSON, or `noKeyResult` when the key is absent, empty or not valid
     // JSON for S (the last two log an error). S is an engine Object with serialized fields.
     template <class S>
-    std::unique_ptr<S> GetSerializedFromPrefs(std::string_view prefKey, std::unique_ptr<S> noKeyResult) const {
+    std::unique_ptr<S> GetSerializedFromPrefs(std::string_view prefKey,
+                                              std::unique_ptr<S> noKeyResult) const {
         static_assert(std::is_base_of_v<Engine::Object, S>, "serializable values are engine objects");
         if (!Store().HasKey(prefKey)) return noKeyResult;
         auto read = std::make_unique<S>();
         if (PrefsCodec::GetSerialized(Store(), prefKey, *read)) return read;
         return noKeyResult;
     }
-    Engine::DateTime GetDateTimeFromPrefs(std::string_view prefKey, const Engine::DateTime& noKeyValue) const {
+    Engine::DateTime GetDateTimeFromPrefs(std::string_view prefKey,
+                                          const Engine::DateTime& noKeyValue) const {
         return PrefsCodec::GetDateTime(Store(), prefKey, noKeyValue);
     }
 
-    void SetIntToPrefs(std::string_view prefKey, int32_t setValue) { PrefsCodec::SetInt(Store(), prefKey, setValue); }
+    void SetIntToPrefs(std::string_view prefKey, int32_t setValue) {
+        PrefsCodec::SetInt(Store(), prefKey, setValue);
+    }
     void SetFloatToPrefs(std::string_view prefKey, float setValue) {
         PrefsCodec::SetFloat(Store(), prefKey, setValue);
     }
-    void SetBoolToPrefs(std::string_view prefKey, bool setValue) { PrefsCodec::SetBool(Store(), prefKey, setValue); }
+    void SetBoolToPrefs(std::string_view prefKey, bool setValue) {
+        PrefsCodec::SetBool(Store(), prefKey, setValue);
+    }
     void SetStringToPrefs(std::string_view prefKey, std::string_view setValue) {
         PrefsCodec::SetString(Store(), prefKey, setValue);
     }
@@ -69,8 +75,8 @@ public:
         PrefsCodec::SetDateTime(Store(), prefKey, setValue);
     }
 
-    void BindIntRP(Engine::ReactiveProperty<int32_t>& reactiveProperty, std::string prefKey, int32_t noKeyValue,
-                   bool saveOnChange) {
+    void BindIntRP(Engine::ReactiveProperty<int32_t>& reactiveProperty, std::string prefKey,
+                   int32_t noKeyValue, bool saveOnChange) {
         reactiveProperty.SetValue(GetIntFromPrefs(prefKey, noKeyValue));
         Bind(reactiveProperty, std::move(prefKey), saveOnChange, &PrefsCodec::SetInt);
     }
@@ -88,7 +94,9 @@ public:
                       std::string_view noKeyValue, bool saveOnChange) {
         reactiveProperty.SetValue(GetStringFromPrefs(prefKey, noKeyValue));
         Bind(reactiveProperty, std::move(prefKey), saveOnChange,
-             [](Engine::Prefs& p, std::string_view k, const std::string& v) { PrefsCodec::SetString(p, k, v); });
+             [](Engine::Prefs& p, std::string_view k, const std::string& v) {
+                 PrefsCodec::SetString(p, k, v);
+             });
     }
     void BindDateTimeRP(Engine::ReactiveProperty<Engine::DateTime>& reactiveProperty, std::string prefKey,
                         const Engine::DateTime& noKeyValue, bool saveOnChange) {
@@ -109,7 +117,8 @@ private:
     static Engine::Prefs& Store() { return Engine::Prefs::Main(); }
 
     template <class V, class Write>
-    void Bind(Engine::ReactiveProperty<V>& reactiveProperty, std::string prefKey, bool saveOnChange, Write write) {
+    void Bind(Engine::ReactiveProperty<V>& reactiveProperty, std::string prefKey, bool saveOnChange,
+              Write write) {
         reactiveProperty
             .Subscribe([key = std::move(prefKey), saveOnChange, write](const V& value) {
                 Engine::Prefs& store = Store();

@@ -51,7 +51,8 @@ Engine::DateTime PrefsCodec::GetDateTime(const Prefs& prefs, std::string_view ke
     int64_t binary = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), binary);
     Engine::DateTime result;
-    if (ec != std::errc() || end != text.data() + text.size() || !Engine::DateTime::FromBinary(binary, result)) {
+    if (ec != std::errc() || end != text.data() + text.size() ||
+        !Engine::DateTime::FromBinary(binary, result)) {
         // A damaged or foreign value: the default, which the binding then writes back.
         LogBadData("date-time", key);
         return noKeyValue;

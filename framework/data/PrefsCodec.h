@@ -25,7 +25,8 @@ public:
     static int32_t GetInt(const Engine::Prefs& prefs, std::string_view key, int32_t noKeyValue);
     static float GetFloat(const Engine::Prefs& prefs, std::string_view key, float noKeyValue);
     static bool GetBool(const Engine::Prefs& prefs, std::string_view key, bool noKeyValue);
-    static std::string GetString(const Engine::Prefs& prefs, std::string_view key, std::string_view noKeyResult);
+    static std::string GetString(const Engine::Prefs& prefs, std::string_view key,
+                                 std::string_view noKeyResult);
     // Reads the key's JSON into `into`. False, with the error logged when the key exists, when the
     // key is absent or its text is empty or not valid for the object's class (`into` is then unchanged).
     static bool GetSerialized(const Engine::Prefs& prefs, std::string_view key, Engine::Object& into);

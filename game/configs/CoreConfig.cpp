@@ -58,7 +58,8 @@ int32_t CoreConfig::GetMaxEnemiesBySquadSize(int32_t squadSize, int32_t level) c
     // The product in float, as authored values are: 10 × 1.3f is 13, not 12.99…
     float product = base * GetTotalDifficultyMultiplier(squadSize, level);
     if (!std::isfinite(product)) return 0;
-    double result = std::clamp<double>(product, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    double result =
+        std::clamp<double>(product, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     return int32_t(result);
 }
 

@@ -30,7 +30,7 @@ public:
     // x: fewest heroes on the board that allow a battle; y: most heroes taken into battle.
     Ambrel::Utilities::Int2 HeroesInSquadMinMax{0, 0};
     int32_t BaseMaxSpawnCharges = 5;
-    float BaseSpawnChargeCooldown = 5.0f;  // seconds to regain one charge
+    float BaseSpawnChargeCooldown = 5.0f;         // seconds to regain one charge
     std::vector<EnemySpawnInfo> EnemySpawnInfos;  // enemy tiers, in tier order
     float EnemySpawnClusterSize = 0.75f;          // chance 0..1 that a due spawn joins a larger cluster
     Engine::Vector2 EnemySpawnRadiusMinMax{0.0f, 0.0f};

@@ -19,8 +19,8 @@ void HeroProgressionConfig::Init() {
 
 Utilities::HeroType HeroProgressionConfig::GetTypeByLevel(int lvl) const {
     if (lvl < 0 || lvl >= LevelCount())
-        throw std::out_of_range("HeroProgressionConfig: no hero level " + std::to_string(lvl) + " (levels 0.." +
-                                std::to_string(LevelCount() - 1) + ")");
+        throw std::out_of_range("HeroProgressionConfig: no hero level " + std::to_string(lvl) +
+                                " (levels 0.." + std::to_string(LevelCount() - 1) + ")");
     return _progressionOrder[size_t(lvl)];
 }
 

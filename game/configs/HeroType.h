@@ -28,18 +28,13 @@ enum class HeroType : int32_t {
 
 }  // namespace Tarnwick::Utilities
 
-ENGINE_ENUM_NAMES(Tarnwick::Utilities::HeroType, {Tarnwick::Utilities::HeroType::Male, "Male"},
-                  {Tarnwick::Utilities::HeroType::Female, "Female"},
-                  {Tarnwick::Utilities::HeroType::Alien, "Alien"},
-                  {Tarnwick::Utilities::HeroType::Bear, "Bear"},
-                  {Tarnwick::Utilities::HeroType::Chemist, "Chemist"},
-                  {Tarnwick::Utilities::HeroType::Chicken, "Chicken"},
-                  {Tarnwick::Utilities::HeroType::Cowboy, "Cowboy"},
-                  {Tarnwick::Utilities::HeroType::Hero, "Hero"},
-                  {Tarnwick::Utilities::HeroType::Rambo, "Rambo"},
-                  {Tarnwick::Utilities::HeroType::Soldier, "Soldier"},
-                  {Tarnwick::Utilities::HeroType::Antifa, "Antifa"},
-                  {Tarnwick::Utilities::HeroType::Sniper, "Sniper"},
-                  {Tarnwick::Utilities::HeroType::Spacer, "Spacer"},
-                  {Tarnwick::Utilities::HeroType::Baghead, "Baghead"},
-                  {Tarnwick::Utilities::HeroType::Terrorist, "Terrorist"});
+ENGINE_ENUM_NAMES(
+    Tarnwick::Utilities::HeroType, {Tarnwick::Utilities::HeroType::Male, "Male"},
+    {Tarnwick::Utilities::HeroType::Female, "Female"}, {Tarnwick::Utilities::HeroType::Alien, "Alien"},
+    {Tarnwick::Utilities::HeroType::Bear, "Bear"}, {Tarnwick::Utilities::HeroType::Chemist, "Chemist"},
+    {Tarnwick::Utilities::HeroType::Chicken, "Chicken"}, {Tarnwick::Utilities::HeroType::Cowboy, "Cowboy"},
+    {Tarnwick::Utilities::HeroType::Hero, "Hero"}, {Tarnwick::Utilities::HeroType::Rambo, "Rambo"},
+    {Tarnwick::Utilities::HeroType::Soldier, "Soldier"}, {Tarnwick::Utilities::HeroType::Antifa, "Antifa"},
+    {Tarnwick::Utilities::HeroType::Sniper, "Sniper"}, {Tarnwick::Utilities::HeroType::Spacer, "Spacer"},
+    {Tarnwick::Utilities::HeroType::Baghead, "Baghead"},
+    {Tarnwick::Utilities::HeroType::Terrorist, "Terrorist"});

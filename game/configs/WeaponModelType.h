@@ -17,7 +17,8 @@ enum class WeaponModelType : int32_t {
 
 }  // namespace Tarnwick::Utilities
 
-ENGINE_ENUM_NAMES(Tarnwick::Utilities::WeaponModelType, {Tarnwick::Utilities::WeaponModelType::Pistol, "Pistol"},
+ENGINE_ENUM_NAMES(Tarnwick::Utilities::WeaponModelType,
+                  {Tarnwick::Utilities::WeaponModelType::Pistol, "Pistol"},
                   {Tarnwick::Utilities::WeaponModelType::Uzi, "Uzi"},
                   {Tarnwick::Utilities::WeaponModelType::Rifle, "Rifle"},
                   {Tarnwick::Utilities::WeaponModelType::Shotgun, "Shotgun"},

@@ -55,12 +55,12 @@ TEST_P(DateTimeCivil, CalendarFieldsAndTicksAgree) {
     EXPECT_EQ((std::array<int, 6>{y, mo, d, h, mi, s}), (std::array<int, 6>{c.y, c.mo, c.d, c.h, c.mi, c.s}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DateTimeCivil,
-                         ::testing::Values(CivilCase{1, 1, 1, 0, 0, 0, 0},
-                                           CivilCase{1970, 1, 1, 0, 0, 0, 621'355'968'000'000'000},
-                                           CivilCase{2000, 1, 1, 0, 0, 0, 630'822'816'000'000'000},
-                                           CivilCase{2000, 2, 29, 12, 0, 0, 630'874'224'000'000'000},
-                                           CivilCase{9999, 12, 31, 23, 59, 59, DateTime::MAX_TICKS - 9'999'999}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, DateTimeCivil,
+    ::testing::Values(CivilCase{1, 1, 1, 0, 0, 0, 0}, CivilCase{1970, 1, 1, 0, 0, 0, 621'355'968'000'000'000},
+                      CivilCase{2000, 1, 1, 0, 0, 0, 630'822'816'000'000'000},
+                      CivilCase{2000, 2, 29, 12, 0, 0, 630'874'224'000'000'000},
+                      CivilCase{9999, 12, 31, 23, 59, 59, DateTime::MAX_TICKS - 9'999'999}));
 
 TEST(DateTimeBinary, UtcAndUnspecifiedKeepTheirTicksUnderTheKindBits) {
     DateTime utc(630'823'248'000'000'000, DateTimeKind::Utc);

@@ -187,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Values, SerializedFallback,
                                            BadSerialized{"Empty", std::string(), true},
                                            BadSerialized{"NotJson", std::string("{Stars: 3"), true},
                                            BadSerialized{"WrongField", std::string(R"({"Hearts": 3})"), true},
-                                           BadSerialized{"WrongKind", std::string(R"({"Stars": "x"})"), true}),
+                                           BadSerialized{"WrongKind", std::string(R"({"Stars": "x"})"),
+                                                         true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Sets TZ for the test and restores it afterwards.

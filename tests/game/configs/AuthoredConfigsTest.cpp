@@ -91,7 +91,8 @@ TEST_F(AuthoredConfigs, RoundsGrowWithLevelAndSquadAndStayPlayable) {
             previousInterval = interval;
         }
     }
-    EXPECT_LT(core.GetMaxEnemiesBySquadSize(1, 0), core.GetMaxEnemiesBySquadSize(core.HeroesInSquadMinMax.y, 0));
+    EXPECT_LT(core.GetMaxEnemiesBySquadSize(1, 0),
+              core.GetMaxEnemiesBySquadSize(core.HeroesInSquadMinMax.y, 0));
 
     auto& levels = Load<LevelsConfig>("configs/LevelsConfig.json");
     EXPECT_GE(levels.RoundRewardIncreaseInterval, 1);

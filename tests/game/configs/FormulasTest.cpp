@@ -44,7 +44,8 @@ TEST_P(DifficultyMultiplier, Is1PlusMTimesCurveTimesMMinus1) {
     core.MaxDifficultyByLevelMultiplier = c.m;
     core.MaxLevel = c.maxLevel;
     EXPECT_FLOAT_EQ(core.GetTotalDifficultyMultiplier(3, c.level), c.expected);
-    EXPECT_FLOAT_EQ(core.GetTotalDifficultyMultiplier(99, c.level), c.expected) << "the squad size is not used";
+    EXPECT_FLOAT_EQ(core.GetTotalDifficultyMultiplier(99, c.level), c.expected)
+        << "the squad size is not used";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundSizeCase{"FullSquadAtMaxLevel", 20, 60, 2.0f, 1.0f, 6, 10, 2.0f, 6, 10, 180, 1.0f / 3.0f},
         RoundSizeCase{"SquadBeyondTheMaximumHoldsTheEnd", 20, 60, 2.0f, 1.0f, 6, 10, 2.0f, 12, 0, 60, 1.0f},
         RoundSizeCase{"SquadMaximumZeroTakesTheFullRatio", 20, 60, 2.0f, 1.0f, 0, 10, 2.0f, 2, 0, 60, 1.0f},
-        RoundSizeCase{"HighFractionStillTruncates", 10, 10, 1.0f, 1.0f, 6, 10, 1.3f, 1, 10, 13, 1.0f / 1.39f}),
+        RoundSizeCase{"HighFractionStillTruncates", 10, 10, 1.0f, 1.0f, 6, 10, 1.3f, 1, 10, 13,
+                      1.0f / 1.39f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RoundSizeLimits, ProductsOutsideTheIntRangeNeverConvertUndefined) {
@@ -112,7 +114,8 @@ TEST(RoundSizeLimits, ProductsOutsideTheIntRangeNeverConvertUndefined) {
     core.MaxEnemiesPerLevelCurve = Line();
     core.HeroesInSquadMinMax = {1, 1};
     core.MaxLevel = 1;
-    core.TotalEnemiesPerLevelMinMax = {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()};
+    core.TotalEnemiesPerLevelMinMax = {std::numeric_limits<int32_t>::max(),
+                                       std::numeric_limits<int32_t>::max()};
     core.MaxDifficultyByLevelMultiplier = 4.0f;
     EXPECT_EQ(core.GetMaxEnemiesBySquadSize(1, 1), std::numeric_limits<int32_t>::max());
     core.MaxDifficultyByLevelMultiplier = std::numeric_limits<float>::infinity();
@@ -147,7 +150,8 @@ constexpr int INT_MAX_ = std::numeric_limits<int32_t>::max();
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RoundReward,
-    ::testing::Values(RewardCase{"IndexZero", 50, 10, 5, 500, 0, 50}, RewardCase{"IndexOne", 50, 10, 5, 500, 1, 60},
+    ::testing::Values(RewardCase{"IndexZero", 50, 10, 5, 500, 0, 50},
+                      RewardCase{"IndexOne", 50, 10, 5, 500, 1, 60},
                       RewardCase{"EndOfFirstInterval", 50, 10, 5, 500, 5, 60},
                       RewardCase{"StartOfSecondInterval", 50, 10, 5, 500, 6, 70},
                       RewardCase{"EndOfSecondInterval", 50, 10, 5, 500, 10, 70},
@@ -162,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardCase{"DefaultAboveMaxLater", 800, 10, 5, 500, 17, 500},
                       RewardCase{"DefaultAboveMaxWithZeroInterval", 800, 10, 0, 500, 17, 500},
                       RewardCase{"NegativeIncreaseLowersTheReward", 50, -10, 1, 500, 3, 20},
-                      RewardCase{"HugeIndexSaturatesAtTheCap", 50, INT_MAX_, 1, INT_MAX_, INT_MAX_, INT_MAX_}),
+                      RewardCase{"HugeIndexSaturatesAtTheCap", 50, INT_MAX_, 1, INT_MAX_, INT_MAX_,
+                                 INT_MAX_}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- hero progression ---
@@ -248,8 +253,9 @@ INSTANTIATE_TEST_SUITE_P(Table, LevelsAuthoring,
 TEST(LevelsAuthoringFlags, IntervalIsShownOnlyForTheIntervalChoices) {
     using Choose = LevelsConfig::OnAllCompletedChoose;
     LevelsConfig levels;
-    for (auto [choice, shown] : {std::pair{Choose::RandomFromAll, false}, std::pair{Choose::LoopAll, false},
-                                 std::pair{Choose::RandomFromInterval, true}, std::pair{Choose::LoopInterval, true}}) {
+    for (auto [choice, shown] :
+         {std::pair{Choose::RandomFromAll, false}, std::pair{Choose::LoopAll, false},
+          std::pair{Choose::RandomFromInterval, true}, std::pair{Choose::LoopInterval, true}}) {
         levels.WhenAllLevelsCompletedChoose = choice;
         EXPECT_EQ(levels.ShowInterval(), shown) << int(choice);
     }

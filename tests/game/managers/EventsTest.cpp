@@ -26,9 +26,11 @@ TEST(EventsTest, FiringWithoutSubscribersDoesNothingAndNothingIsKeptForLaterSubs
 TEST(EventsTest, EveryFiringReachesEverySubscriberInSubscriptionOrder) {
     std::vector<std::string> log;
     Engine::CompositeDisposable group;
-    Events::RoundEndConditionsReached.Subscribe([&](const bool& won) { log.push_back(won ? "A won" : "A lost"); })
+    Events::RoundEndConditionsReached
+        .Subscribe([&](const bool& won) { log.push_back(won ? "A won" : "A lost"); })
         .AddTo(group);
-    Events::RoundEndConditionsReached.Subscribe([&](const bool& won) { log.push_back(won ? "B won" : "B lost"); })
+    Events::RoundEndConditionsReached
+        .Subscribe([&](const bool& won) { log.push_back(won ? "B won" : "B lost"); })
         .AddTo(group);
 
     Events::RoundEndConditionsReached.OnNext(true);
@@ -50,7 +52,8 @@ TEST(EventsTest, NestedFiringIsDeliveredCompletelyBeforeTheOuterOneGoesOn) {
         })
         .AddTo(group);
     Events::RoundFinished.Subscribe([&](const bool&) { log.push_back("finished 2"); }).AddTo(group);
-    Events::PlayerDamaged.Subscribe([&](const float& d) { log.push_back("damaged " + std::to_string(int(d * 2))); })
+    Events::PlayerDamaged
+        .Subscribe([&](const float& d) { log.push_back("damaged " + std::to_string(int(d * 2))); })
         .AddTo(group);
     Events::PlayerDamaged.Subscribe([&](const float&) { log.push_back("damaged again"); }).AddTo(group);
 

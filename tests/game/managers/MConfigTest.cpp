@@ -85,15 +85,15 @@ TEST_P(MConfigMissing, EachMissingAssetIsReportedThenRegistrationIsGivenUp) {
     EXPECT_EQ(resolved, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MConfigMissing,
-    ::testing::Values(MissingCase{"OnlyLevels", {"_levelsConfig"}}, MissingCase{"OnlyDev", {"_devConfig"}},
-                      MissingCase{"OnlyHeroProgression", {"_heroProgressionConfig"}},
-                      MissingCase{"CoreAndCamera", {"_coreConfig", "_cameraConfig"}},
-                      MissingCase{"All",
-                                  {"_devConfig", "_coreConfig", "_heroProgressionConfig", "_cameraConfig",
-                                   "_levelsConfig"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MConfigMissing,
+                         ::testing::Values(MissingCase{"OnlyLevels", {"_levelsConfig"}},
+                                           MissingCase{"OnlyDev", {"_devConfig"}},
+                                           MissingCase{"OnlyHeroProgression", {"_heroProgressionConfig"}},
+                                           MissingCase{"CoreAndCamera", {"_coreConfig", "_cameraConfig"}},
+                                           MissingCase{"All",
+                                                       {"_devConfig", "_coreConfig", "_heroProgressionConfig",
+                                                        "_cameraConfig", "_levelsConfig"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MConfigTest, ValuesTheFormulasCannotUseAreReportedWithoutGivingUp) {
     auto* core = Engine::AssetDatabase::Load<Tarnwick::Configs::CoreConfig>("configs/CoreConfig.json");
@@ -111,7 +111,8 @@ TEST_F(MConfigTest, ValuesTheFormulasCannotUseAreReportedWithoutGivingUp) {
     EXPECT_NE(errors[0].find("CoreConfig.MaxLevel is 0"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("CoreConfig.HeroesInSquadMinMax.y is 0"), std::string::npos) << errors[1];
     EXPECT_NE(errors[2].find("CoreConfig.EnemySpawnInterval"), std::string::npos) << errors[2];
-    EXPECT_NE(errors[3].find("LevelsConfig.RoundRewardIncreaseInterval is 0"), std::string::npos) << errors[3];
+    EXPECT_NE(errors[3].find("LevelsConfig.RoundRewardIncreaseInterval is 0"), std::string::npos)
+        << errors[3];
     EXPECT_EQ(levels->GetRoundReward(10), levels->DefaultRoundReward);
 }
 

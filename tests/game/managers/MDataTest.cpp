@@ -191,7 +191,8 @@ TEST_F(MDataTest, DamagedChargeTimeFallsBackToNowAndStartUpGoesOn) {
     MData* data = StartManagers();
     ASSERT_NE(data, nullptr);
     EXPECT_GE(data->LastTimeGainedSpawnCharge.Value().Ticks(), before.Ticks());
-    EXPECT_EQ(LogSink().Count("couldn't get correct data for date-time from key \"LastTimeGainedSpawnCharge\""), 1);
+    EXPECT_EQ(
+        LogSink().Count("couldn't get correct data for date-time from key \"LastTimeGainedSpawnCharge\""), 1);
     EXPECT_NE(Store().GetString("LastTimeGainedSpawnCharge"), "not a time");
 }
 

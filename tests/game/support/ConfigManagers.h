@@ -39,7 +39,8 @@ inline Tarnwick::AppManagers::MConfig* PlaceMConfig(const std::vector<std::strin
     for (auto& ref : ConfigReferences()) {
         bool absent = std::find(missing.begin(), missing.end(), ref.field) != missing.end();
         if (json.size() > 1) json += ", ";
-        json += std::string("\"") + ref.field + "\": " + (absent ? "null" : "\"" + std::string(ref.asset) + "\"");
+        json +=
+            std::string("\"") + ref.field + "\": " + (absent ? "null" : "\"" + std::string(ref.asset) + "\"");
     }
     json += "}";
     std::string error;
