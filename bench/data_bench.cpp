@@ -75,8 +75,10 @@ BENCHMARK(BM_BoundIntChange)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_BoundIntSameValue(benchmark::State& state) {
     BoundRun run;
     run.Data->BindIntRP(run.Data->Value, "Money", 5, true);
-    for (auto _ : state)
+    for (auto _ : state) {
         run.Data->Value.SetValue(5);
+        benchmark::ClobberMemory();
+    }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BoundIntSameValue)->Unit(benchmark::kNanosecond);

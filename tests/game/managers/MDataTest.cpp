@@ -1,6 +1,9 @@
 #include "game/managers/MData.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -163,6 +166,38 @@ TEST_F(MDataTest, ARestartKeepsProgressAndSquadButNotTheDifficulty) {
     EXPECT_EQ(data->CurrentSquad[1].Value(), -1);
     EXPECT_EQ(data->LastTimeGainedSpawnCharge.Value(), charged);
     EXPECT_EQ(data->CurrentDifficulty.Value(), 0);
+}
+
+TEST_F(MDataTest, AProcessKilledBetweenSavesKeepsWhatTheLastFlushWrote) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The child plays on its own store connection and is killed without any shutdown.
+        MData* data = StartManagers();
+        if (!data) _exit(3);
+        data->Money.SetValue(100);
+        data->CurrentSquad[2].SetValue(4);
+        data->Level.SetValue(1);  // flushes the money and the slot with it
+        data->Money.SetValue(900);
+        data->CurrentSquad[3].SetValue(6);
+        kill(getpid(), SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended with " << status;
+
+    auto disk = OpenSecondStore();
+    EXPECT_EQ(disk->GetInt("Level", -9), 1);
+    EXPECT_EQ(disk->GetInt("Money", -9), 100);
+    EXPECT_EQ(disk->GetInt("SquadMember_2", -9), 4);
+    EXPECT_EQ(disk->GetInt("SquadMember_3", -9), -1) << "changed after the last save";
+
+    MData* data = StartManagers();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Level.Value(), 1);
+    EXPECT_EQ(data->Money.Value(), 100);
+    EXPECT_EQ(data->CurrentSquad[3].Value(), -1);
 }
 
 TEST_F(MDataTest, StoredValuesOutsideTheirRangeAreRepairedAsTheyLoad) {
