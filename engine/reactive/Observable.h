@@ -63,6 +63,10 @@ public:
     // Values until `other` delivers anything (or completes); completes then.
     template <class U>
     Observable TakeUntil(Observable<U> other) const;
+    // For each value the stream made by `f` (an Observable<U>), its values forwarded as they come;
+    // completes when this stream and every inner one have completed.
+    template <class F, class U = typename std::decay_t<std::invoke_result_t<F, const T&>>::ValueType>
+    Observable<U> SelectMany(F f) const;
     // Both streams' values as they come; completes when both have.
     Observable Merge(Observable other) const;
     // Every value `seconds` later (in order; at the earliest the next frame); completion too.
@@ -148,8 +152,11 @@ Observable<T> Observable<T>::First(std::function<bool(const T&)> predicate) cons
             [weak, predicate](const T& v) {
                 auto s = weak.lock();
                 if (!s || s->done || (predicate && !predicate(v))) return;
-                Observer<T> d = s->downstream;
-                s->Finish();
+                // Ends the source subscription before delivering: a nested firing gets no second value.
+                s->done = true;
+                Observer<T> d = std::move(s->downstream);
+                s->downstream = {};
+                s->upstream.Dispose();
                 d.Next(v);
                 d.Completed();
             },
@@ -266,6 +273,69 @@ Observable<T> Observable<T>::Merge(Observable other) const {
         return Disposable::Create([da, db] {
             da->Dispose();
             db->Dispose();
+        });
+    });
+}
+
+namespace Detail {
+template <class U>
+struct SelectManyState {
+    struct Inner {
+        Disposable subscription;
+        bool ended = false;
+    };
+    Observer<U> downstream;
+    Disposable upstream;
+    std::vector<std::shared_ptr<Inner>> inners;
+    int open = 1;  // the source and every inner stream not yet completed
+    bool done = false;
+    void EndOne() {
+        if (done || --open > 0) return;
+        done = true;
+        Observer<U> d = std::move(downstream);
+        downstream = {};
+        d.Completed();
+    }
+};
+}  // namespace Detail
+
+template <class T>
+template <class F, class U>
+Observable<U> Observable<T>::SelectMany(F f) const {
+    Observable source = *this;
+    return Observable<U>([source, f](Observer<U> down) {
+        using State = Detail::SelectManyState<U>;
+        auto state = std::make_shared<State>();
+        state->downstream = std::move(down);
+        std::weak_ptr<State> weak = state;
+        state->upstream = source.Subscribe(
+            [weak, f](const T& v) {
+                auto s = weak.lock();
+                if (!s || s->done) return;
+                std::erase_if(s->inners, [](const auto& i) { return i->ended; });
+                auto inner = std::make_shared<typename State::Inner>();
+                s->inners.push_back(inner);
+                ++s->open;
+                std::weak_ptr<typename State::Inner> weakInner = inner;
+                inner->subscription = f(v).Subscribe(
+                    [weak](const U& u) {
+                        auto s2 = weak.lock();
+                        if (s2 && !s2->done) s2->downstream.Next(u);
+                    },
+                    [weak, weakInner] {
+                        if (auto i = weakInner.lock()) i->ended = true;
+                        if (auto s2 = weak.lock()) s2->EndOne();
+                    });
+            },
+            [weak] {
+                if (auto s = weak.lock()) s->EndOne();
+            });
+        return Disposable::Create([state] {
+            state->done = true;
+            state->upstream.Dispose();
+            auto inners = std::move(state->inners);
+            for (auto& i : inners)
+                i->subscription.Dispose();
         });
     });
 }
@@ -422,5 +492,35 @@ Task<T> Observable<T>::FirstValueAsync(CancellationToken token) const {
         });
     return task;
 }
+
+namespace Detail {
+void LogStreamTaskError(std::exception_ptr e);
+}
+
+// A task as a stream: its result, then completion, when it completes successfully; only the
+// completion when it is canceled; a failure is logged as unhandled and then completes it.
+template <class T>
+requires(!std::is_void_v<T>) Observable<T> ToObservable(Task<T> task) {
+    return Observable<T>([task](Observer<T> observer) {
+        auto slot = std::make_shared<Observer<T>>(std::move(observer));
+        std::weak_ptr<Observer<T>> weak = slot;
+        task.ContinueWith([weak, task] {
+            auto s = weak.lock();
+            if (!s) return;
+            Observer<T> d = std::move(*s);
+            *s = {};
+            try {
+                d.Next(task.Result());
+            } catch (const OperationCanceledException&) {
+            } catch (...) {
+                Detail::LogStreamTaskError(std::current_exception());
+            }
+            d.Completed();
+        });
+        return Disposable::Create([slot] { *slot = {}; });
+    });
+}
+// The same for a task without result: Unit, then completion.
+Observable<Unit> ToObservable(Task<void> task);
 
 }  // namespace Engine
