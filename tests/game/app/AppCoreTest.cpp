@@ -70,10 +70,18 @@ TEST_F(AppCoreTest, AManagerThatNeverRegistersDelaysStartUpByTheTimeLimit) {
     RunFrames(5);
     EXPECT_FALSE(AppCore::AppInitialized().Value());
     AdvanceRealTime(Ambrel::Core::ManagersCore::ManagersContainer::DEFAULT_TIMEOUT);
-    RunFrames(1);
+    RunFrames(2);
     EXPECT_TRUE(AppCore::AppInitialized().Value());
     EXPECT_LT(IndexOf(LogSink(), "Awaiting for GameTests.MGivesUp Manager timed out!"),
               IndexOf(LogSink(), "Application initialized"));
+
+    // This scene has no configuration manager: after its own time limit the run ends with status 1.
+    EXPECT_FALSE(App().IsQuitRequested());
+    AdvanceRealTime(Ambrel::Core::ManagersCore::ManagersContainer::DEFAULT_TIMEOUT);
+    RunFrames(2);
+    EXPECT_TRUE(LogSink().Contains("Couldn't resolve Tarnwick.AppManagers.MConfig; the game cannot start"));
+    EXPECT_TRUE(App().IsQuitRequested());
+    EXPECT_EQ(App().ExitCode(), 1);
 }
 
 }  // namespace
