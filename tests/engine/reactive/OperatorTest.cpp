@@ -1,4 +1,5 @@
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,24 @@ TEST_F(OperatorTest, DisposingFromInsideTheOperatorsOwnDelivery) {
     s.OnNext(2);
     EXPECT_EQ(seen, (std::vector<std::string>{"a1", "b1", "b done"}));
     EXPECT_FALSE(s.HasObservers());
+}
+
+TEST_F(OperatorTest, AThrowingDelayedSubscriberIsLoggedAndTheFrameGoesOn) {
+    Subject<int> s;
+    std::vector<int> seen;
+    Disposable d = s.AsObservable().Delay(0.1).Subscribe([&](const int& v) {
+        seen.push_back(v);
+        if (v == 1) throw std::runtime_error("delayed subscriber broke");
+    });
+    int frames = 0;
+    Disposable ticks = Streams::EveryFrame().Subscribe([&] { ++frames; });
+    s.OnNext(1);
+    RunFrames(1, 0.25f);
+    s.OnNext(2);
+    RunFrames(1, 0.25f);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(log->Count(LogLevel::Error, "delayed subscriber broke"), 1);
 }
 
 }  // namespace
