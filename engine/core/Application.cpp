@@ -122,8 +122,18 @@ void Application::QueueStart(Behaviour& b) {
     _startQueue.emplace_back(&b);
 }
 
+Application::DispatchScope::DispatchScope() : _app(Application::Current()) {
+    if (_app) ++_app->_dispatchDepth;
+}
+
+Application::DispatchScope::~DispatchScope() {
+    if (!_app || --_app->_dispatchDepth > 0 || _app->_inFrame || _app->_destroyQueue.empty()) return;
+    _app->ProcessDestroys();
+    _app->_graveyard.clear();
+}
+
 void Application::QueueDestroy(Object& object) {
-    if (_inFrame) {
+    if (_inFrame || _dispatchDepth > 0) {
         _destroyQueue.emplace_back(&object);
     } else {
         // Outside a frame the destroy takes effect at once.
@@ -295,7 +305,8 @@ void Application::Shutdown() {
     _inFrame = false;
     // Last, once every object is gone.
     auto shutdownListeners = std::move(_shutdownListeners);
-    for (auto& l : shutdownListeners) l();
+    for (auto& l : shutdownListeners)
+        l();
 }
 
 }  // namespace Engine

@@ -77,6 +77,19 @@ public:
     SceneManager& Scenes() { return *_scenes; }
     bool InFrame() const { return _inFrame; }
 
+    // Marks lifecycle handlers running outside a frame (activation, AddComponent): a destroy they
+    // request takes effect when the outermost scope ends, not under the walk that called them.
+    class DispatchScope {
+    public:
+        DispatchScope();
+        ~DispatchScope();
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        Application* _app;
+    };
+
     using HookId = int;
     HookId AddHook(FramePhase phase, std::function<void()> fn, int order = 0);
     void RemoveHook(HookId id);
@@ -131,6 +144,7 @@ private:
     bool _multiTouch = true;
     bool _quitRequested = false;
     bool _inFrame = false;
+    int _dispatchDepth = 0;
     bool _shutDown = false;
 };
 

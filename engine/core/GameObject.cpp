@@ -68,13 +68,15 @@ void GameObject::UpdateActiveInHierarchy() {
 }
 
 void GameObject::Activate() {
+    Application::DispatchScope dispatch;
     _activeInHierarchy = true;
     // Handlers may add or remove components and children; walk by index and re-check.
     for (size_t i = 0; i < _components.size() && _activeInHierarchy; ++i) {
         Component* c = _components[i].get();
         if (c->IsDestroyed()) continue;
         if (!c->_awoken) c->RunAwake();
-        if (_activeInHierarchy && c->_enabled && !c->_enableState && !c->IsDestroyed()) c->RunEnable();
+        // A component whose destroy is pending (asked for in its own Awake) is not enabled.
+        if (_activeInHierarchy && c->_enabled && !c->_enableState && !c->IsDestroyRequested()) c->RunEnable();
     }
     std::vector<Ref<GameObject>> children;
     children.reserve(_children.size());
@@ -89,6 +91,7 @@ void GameObject::Activate() {
 }
 
 void GameObject::Deactivate() {
+    Application::DispatchScope dispatch;
     _activeInHierarchy = false;
     for (size_t i = 0; i < _components.size() && !_activeInHierarchy; ++i) {
         Component* c = _components[i].get();
@@ -260,11 +263,14 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
         c->_gameObject = this;
         _components.push_back(std::move(made));
     }
+    Ref<Component> added(c);
     if (_activeInHierarchy) {
+        Application::DispatchScope dispatch;
         c->RunAwake();
-        if (_activeInHierarchy && c->_enabled && !c->IsDestroyed()) c->RunEnable();
+        if (_activeInHierarchy && c->_enabled && !c->IsDestroyRequested()) c->RunEnable();
     }
-    return c;
+    // None when its own handlers destroyed it.
+    return added.Get();
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/render/GlDriverPin.h"
+
 namespace Engine {
 
 std::unique_ptr<Window> Window::Create(const Settings& settings, std::string& error) {
@@ -30,6 +32,7 @@ std::unique_ptr<Window> Window::Create(const Settings& settings, std::string& er
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->_window, static_cast<SDL_GLContext>(w->_context));
+    GlDriverPin::PinLoadedDrivers();
     SDL_GL_SetSwapInterval(settings.vsync && !settings.offscreen ? 1 : 0);
     return w;
 }

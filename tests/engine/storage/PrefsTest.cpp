@@ -1,10 +1,12 @@
 #include "engine/storage/Prefs.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cctype>
 
 #include <chrono>
 #include <cmath>
@@ -12,7 +14,6 @@
 #include <limits>
 #include <memory>
 #include <random>
-#include <regex>
 #include <thread>
 #include <vector>
 
@@ -402,7 +403,15 @@ TEST_F(PrefsTest, DamagedOrForeignFileIsSetAsideAndAFreshStoreBegins) {
          },
          "damaged: "},
     };
-    const std::regex asideName(R"(prefs\.sqlite\.corrupt-\d{8}-\d{6})");
+    // "prefs.sqlite.corrupt-YYYYMMDD-HHMMSS"
+    auto asideName = [](const std::string& name) {
+        const std::string prefix = "prefs.sqlite.corrupt-";
+        if (name.size() != prefix.size() + 15 || name.compare(0, prefix.size(), prefix) != 0) return false;
+        for (size_t i = prefix.size(); i < name.size(); ++i)
+            if (i == prefix.size() + 8 ? name[i] != '-' : !std::isdigit(static_cast<unsigned char>(name[i])))
+                return false;
+        return true;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(dir.Path());
@@ -423,7 +432,7 @@ TEST_F(PrefsTest, DamagedOrForeignFileIsSetAsideAndAFreshStoreBegins) {
         std::vector<std::filesystem::path> aside;
         for (auto& entry : std::filesystem::directory_iterator(dir.Path())) {
             std::string name = entry.path().filename().string();
-            if (std::regex_match(name, asideName)) aside.push_back(entry.path());
+            if (asideName(name)) aside.push_back(entry.path());
         }
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(ReadBytes(aside[0]), original);
