@@ -18,27 +18,27 @@ namespace Ambrel::Modules::Input {
 using Engine::Vector2;
 
 ENGINE_REGISTER(MInput, t) {
-    t.Field("inputImage", &MInput::_inputImage);
-    t.Field("tapMaxHoldTime", &MInput::_tapMaxHoldTime);
-    t.Field("dJoystickMinInputDistanceFromAnchor", &MInput::_dJoystickMinInputDistanceFromAnchor);
-    t.Field("dJoystickMaxInputDistanceFromAnchor", &MInput::_dJoystickMaxInputDistanceFromAnchor);
-    t.Field("anchorPointMaxDistance", &MInput::_anchorPointMaxDistance);
-    t.Field("useSmoothAnchorMovement", &MInput::_useSmoothAnchorMovement);
-    t.Field("anchorPointVelocity", &MInput::_anchorPointVelocity);
-    t.Field("sJoystickMinInputDistanceFromAnchor", &MInput::_sJoystickMinInputDistanceFromAnchor);
-    t.Field("sJoystickMaxInputDistanceFromAnchor", &MInput::_sJoystickMaxInputDistanceFromAnchor);
-    t.Field("usePresetAnchorPosition", &MInput::_usePresetAnchorPosition);
-    t.Field("presetAnchor", &MInput::_presetAnchor);
-    t.Field("horizontalSwipeSensitivity", &MInput::_horizontalSwipeSensitivity);
-    t.Field("verticalSwipeSensitivity", &MInput::_verticalSwipeSensitivity);
-    t.Field("directionalSwipeSensitivity", &MInput::_directionalSwipeSensitivity);
-    t.Field("secondHorizontalSwipeSensitivity", &MInput::_secondHorizontalSwipeSensitivity);
-    t.Field("secondVerticalSwipeSensitivity", &MInput::_secondVerticalSwipeSensitivity);
-    t.Field("secondDirectionalSwipeSensitivity", &MInput::_secondDirectionalSwipeSensitivity);
-    t.Field("swipeResetDistanceYCoef", &MInput::_swipeResetDistanceYCoef);
-    t.Field("swipeResetDistanceXCoef", &MInput::_swipeResetDistanceXCoef);
-    t.Field("swipeResetDistance", &MInput::_swipeResetDistance);
-    t.Field("pointerPositionTimeAgoTime", &MInput::_pointerPositionTimeAgoTime);
+    t.Field("_inputImage", &MInput::_inputImage);
+    t.Field("_tapMaxHoldTime", &MInput::_tapMaxHoldTime);
+    t.Field("_dJoystickMinInputDistanceFromAnchor", &MInput::_dJoystickMinInputDistanceFromAnchor);
+    t.Field("_dJoystickMaxInputDistanceFromAnchor", &MInput::_dJoystickMaxInputDistanceFromAnchor);
+    t.Field("_anchorPointMaxDistance", &MInput::_anchorPointMaxDistance);
+    t.Field("_useSmoothAnchorMovement", &MInput::_useSmoothAnchorMovement);
+    t.Field("_anchorPointVelocity", &MInput::_anchorPointVelocity);
+    t.Field("_sJoystickMinInputDistanceFromAnchor", &MInput::_sJoystickMinInputDistanceFromAnchor);
+    t.Field("_sJoystickMaxInputDistanceFromAnchor", &MInput::_sJoystickMaxInputDistanceFromAnchor);
+    t.Field("_usePresetAnchorPosition", &MInput::_usePresetAnchorPosition);
+    t.Field("_presetAnchor", &MInput::_presetAnchor);
+    t.Field("_horizontalSwipeSensitivity", &MInput::_horizontalSwipeSensitivity);
+    t.Field("_verticalSwipeSensitivity", &MInput::_verticalSwipeSensitivity);
+    t.Field("_directionalSwipeSensitivity", &MInput::_directionalSwipeSensitivity);
+    t.Field("_secondHorizontalSwipeSensitivity", &MInput::_secondHorizontalSwipeSensitivity);
+    t.Field("_secondVerticalSwipeSensitivity", &MInput::_secondVerticalSwipeSensitivity);
+    t.Field("_secondDirectionalSwipeSensitivity", &MInput::_secondDirectionalSwipeSensitivity);
+    t.Field("_swipeResetDistanceYCoef", &MInput::_swipeResetDistanceYCoef);
+    t.Field("_swipeResetDistanceXCoef", &MInput::_swipeResetDistanceXCoef);
+    t.Field("_swipeResetDistance", &MInput::_swipeResetDistance);
+    t.Field("_pointerPositionTimeAgoTime", &MInput::_pointerPositionTimeAgoTime);
 }
 
 namespace {

@@ -13,18 +13,18 @@
 namespace Ambrel::Utilities {
 
 ENGINE_REGISTER(PIButton, t) {
-    t.Field("buttonColor", &PIButton::_buttonColor);
-    t.Field("notInteractableColor", &PIButton::_notInteractableColor);
-    t.Field("buttonRoundness", &PIButton::_buttonRoundness);
-    t.Field("shadowHeight", &PIButton::_shadowHeight);
-    t.Field("shadowDarkeningAmount", &PIButton::_shadowDarkeningAmount);
-    t.Field("shadowType", &PIButton::_shadowType);
-    t.Field("interactableShadowColor", &PIButton::_interactableShadowColor);
-    t.Field("notInteractableShadowColor", &PIButton::_notInteractableShadowColor);
-    t.Field("mainPartPI", &PIButton::MainPartPI);
-    t.Field("shadowPartPI", &PIButton::ShadowPartPI);
-    t.Field("onPressScaleDown", &PIButton::_onPressScaleDown);
-    t.Field("pressAnimationDuration", &PIButton::_pressAnimationDuration);
+    t.Field("_buttonColor", &PIButton::_buttonColor);
+    t.Field("_notInteractableColor", &PIButton::_notInteractableColor);
+    t.Field("_buttonRoundness", &PIButton::_buttonRoundness);
+    t.Field("_shadowHeight", &PIButton::_shadowHeight);
+    t.Field("_shadowDarkeningAmount", &PIButton::_shadowDarkeningAmount);
+    t.Field("_shadowType", &PIButton::_shadowType);
+    t.Field("_interactableShadowColor", &PIButton::_interactableShadowColor);
+    t.Field("_notInteractableShadowColor", &PIButton::_notInteractableShadowColor);
+    t.Field("MainPartPI", &PIButton::MainPartPI);
+    t.Field("ShadowPartPI", &PIButton::ShadowPartPI);
+    t.Field("_onPressScaleDown", &PIButton::_onPressScaleDown);
+    t.Field("_pressAnimationDuration", &PIButton::_pressAnimationDuration);
 }
 
 namespace {

@@ -31,7 +31,7 @@ protected:
         Engine::GameObject* go = Engine::GameObject::Create("Input");
         go->SetActive(false);
         MInput* input = go->AddComponent<MInput>();
-        fields["inputImage"] = {{"object", "InputSurface"}};
+        fields["_inputImage"] = {{"object", "InputSurface"}};
         Configure(*input, fields, canvas->GetGameObject());
         go->SetActive(true);
         RecordGestures(*input);

@@ -117,6 +117,14 @@ struct ScreenSize {
     int width, height;
 };
 
+// Test names say enough in failure messages.
+void PrintTo(const GestureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+void PrintTo(const ScreenSize& s, std::ostream* os) {
+    *os << s.width << "x" << s.height;
+}
+
 const Vector2 MIDDLE{960, 540};
 
 std::vector<GestureCase> Cases() {
@@ -140,7 +148,7 @@ std::vector<GestureCase> Cases() {
     c.push_back({"LongerTapSetting",
                  Track(0.25f).Press({500, 540}).Release(6),
                  {"Tap", "LeftTap"},
-                 Json{{"tapMaxHoldTime", 1.5}},
+                 Json{{"_tapMaxHoldTime", 1.5}},
                  1.5f});
 
     // Swipes: a first swipe travels (1 - 0.7) x width in one direction without resting. A press
@@ -199,7 +207,7 @@ std::vector<GestureCase> Cases() {
         GestureCase g{"DynamicAnchorJumpsHalfTheLagLimit",
                       Track().Press(MIDDLE).MoveBy({300, 0}, 1).Hold(3),
                       {},
-                      Json{{"useSmoothAnchorMovement", false}}};
+                      Json{{"_useSmoothAnchorMovement", false}}};
         g.dynamicAnchor = ScreenPoint{MIDDLE, {210, 0}};  // 90 left of the finger
         g.dynamicInput = Vector2((90.0f - 10.0f) / 140.0f, 0);
         g.staticInput = Vector2(1, 0);
@@ -327,10 +335,10 @@ TEST_F(MInputTest, EnablingAgainDoesNotScaleTwice) {
 
 TEST_F(MInputTest, JoystickWithoutARangeIsReportedAndGivesFullDeflection) {
     MInput* input = MakeInput(1920, 1080,
-                              Json{{"sJoystickMinInputDistanceFromAnchor", 50},
-                                   {"sJoystickMaxInputDistanceFromAnchor", 50},
-                                   {"dJoystickMinInputDistanceFromAnchor", 60},
-                                   {"dJoystickMaxInputDistanceFromAnchor", 20}});
+                              Json{{"_sJoystickMinInputDistanceFromAnchor", 50},
+                                   {"_sJoystickMaxInputDistanceFromAnchor", 50},
+                                   {"_dJoystickMinInputDistanceFromAnchor", 60},
+                                   {"_dJoystickMaxInputDistanceFromAnchor", 20}});
     EXPECT_EQ(LogSink().Count(Engine::LogLevel::Error), 2);
     EXPECT_TRUE(LogSink().Contains("Static joystick: the maximum input distance must exceed the minimum"));
     Joystick({900, 500}, {900, 570});
@@ -350,8 +358,8 @@ TEST_F(MInputTest, PresetAnchorDeflectsAtThePressAndWhilePressed) {
     Engine::GameObject* go = Engine::GameObject::Create("Input");
     go->SetActive(false);
     MInput* input = go->AddComponent<MInput>();
-    Configure(*input, Json{{"inputImage", {{"object", "InputSurface"}}}}, canvas->GetGameObject());
-    Configure(*input, Json{{"usePresetAnchorPosition", true}, {"presetAnchor", {{"object", "Anchor"}}}},
+    Configure(*input, Json{{"_inputImage", {{"object", "InputSurface"}}}}, canvas->GetGameObject());
+    Configure(*input, Json{{"_usePresetAnchorPosition", true}, {"_presetAnchor", {{"object", "Anchor"}}}},
               anchors->GetGameObject());
     go->SetActive(true);
     EXPECT_TRUE(input->StaticJoystickUsePresetAnchorPosition());
