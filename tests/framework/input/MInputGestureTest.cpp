@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "InputFixture.h"
+#include "engine/reactive/Streams.h"
 #include "engine/ui/EventSystem.h"
 
 namespace {
@@ -309,6 +310,55 @@ protected:
         RunFrames(1);
     }
 };
+
+struct ThresholdCase {
+    const char* name;
+    float step;  // pixels a frame, straight right
+    int steps;
+    int swipes;
+};
+
+// On a 1080-pixel-wide screen the first swipe of a press needs 0.3 x 1080 = 324 pixels and each
+// further one 0.45 x 1080 = 486. Steps of more than the rest distance (100 here) never rest.
+class SwipeThresholdTest : public InputFixture, public ::testing::WithParamInterface<ThresholdCase> {};
+
+TEST_P(SwipeThresholdTest, CountsSwipesAtTheirThresholds) {
+    const ThresholdCase& c = GetParam();
+    MakeInput(1080, 1920);
+    Track track;
+    track.Press({50, 900}).MoveTo({50 + c.step * float(c.steps), 900}, c.steps).Hold(1);
+    track.Schedule(Script(), 1, 1);
+    RunFrames(track.Frames());
+    EXPECT_EQ(std::count(gestures.begin(), gestures.end(), "SwipeRight"), c.swipes);
+    EXPECT_EQ(std::count(gestures.begin(), gestures.end(), "Swipe"), 0)
+        << "0.6 x 162 is under the rest distance";
+}
+
+INSTANTIATE_TEST_SUITE_P(Portrait, SwipeThresholdTest,
+                         ::testing::Values(ThresholdCase{"FirstJustShort", 161, 2, 0},
+                                           ThresholdCase{"FirstExactly", 162, 2, 1},
+                                           ThresholdCase{"SecondNotYet", 162, 4, 1},
+                                           ThresholdCase{"SecondExactly", 162, 5, 2},
+                                           ThresholdCase{"SecondJustShort", 161, 6, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MInputTest, FrameWatchersRunOnlyWhileNeeded) {
+    MInput* input = MakeInput(1920, 1080);
+    size_t idle = Engine::Streams::ActiveCount();
+    PressTouch(1, {500, 500});
+    RunFrames(1);
+    EXPECT_EQ(Engine::Streams::ActiveCount(), idle + 3) << "three rest watchers during a press";
+    MoveTouch(1, {600, 500});
+    RunFrames(1);
+    EXPECT_EQ(Engine::Streams::ActiveCount(), idle + 4) << "and the anchor follower while dragging";
+    ReleaseTouch(1);
+    RunFrames(1);
+    EXPECT_EQ(Engine::Streams::ActiveCount(), idle);
+    PressTouch(1, {500, 500});
+    RunFrames(1);
+    input->SetEnabled(false);
+    EXPECT_EQ(Engine::Streams::ActiveCount(), idle);
+}
 
 TEST_F(MInputTest, JoystickDistancesScaleWithTheAreaNotItsRoot) {
     // A quarter of the reference area: dead zone 2.5, full deflection at 37.5 pixels.
