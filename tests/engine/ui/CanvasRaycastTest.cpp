@@ -4,9 +4,9 @@ using namespace Engine;
 
 namespace {
 
-class RaycastTest : public UiFixture {};
+class CanvasRaycastTest : public UiFixture {};
 
-TEST_F(RaycastTest, HigherSortingOrderWinsWhateverTheHierarchyOrder) {
+TEST_F(CanvasRaycastTest, HigherSortingOrderWinsWhateverTheHierarchyOrder) {
     Canvas* top = MakeCanvas("Top", 5);
     Canvas* bottom = MakeCanvas("Bottom", 1);
     MakeImage(top->GetGameObject(), "TopImage", {0, 0}, {200, 200});
@@ -17,7 +17,7 @@ TEST_F(RaycastTest, HigherSortingOrderWinsWhateverTheHierarchyOrder) {
     EXPECT_EQ(HitAt(Center()), "BottomImage");
 }
 
-TEST_F(RaycastTest, EqualSortingOrderFallsBackToHierarchyOrder) {
+TEST_F(CanvasRaycastTest, EqualSortingOrderFallsBackToHierarchyOrder) {
     Canvas* first = MakeCanvas("First");
     Canvas* second = MakeCanvas("Second");
     MakeImage(first->GetGameObject(), "A", {0, 0}, {100, 100});
@@ -27,7 +27,7 @@ TEST_F(RaycastTest, EqualSortingOrderFallsBackToHierarchyOrder) {
     EXPECT_EQ(HitAt(Center()), "A");
 }
 
-TEST_F(RaycastTest, LaterSiblingsAndChildrenAreAboveTheirParents) {
+TEST_F(CanvasRaycastTest, LaterSiblingsAndChildrenAreAboveTheirParents) {
     Canvas* canvas = MakeCanvas("Canvas");
     Image* panel = MakeImage(canvas->GetGameObject(), "Panel", {0, 0}, {600, 600});
     MakeImage(panel->GetGameObject(), "Child", {0, 0}, {300, 300});
@@ -45,7 +45,7 @@ TEST_F(RaycastTest, LaterSiblingsAndChildrenAreAboveTheirParents) {
     (void)sibling;
 }
 
-TEST_F(RaycastTest, NestedCanvasKeepsHierarchyOrderUnlessItOverridesSorting) {
+TEST_F(CanvasRaycastTest, NestedCanvasKeepsHierarchyOrderUnlessItOverridesSorting) {
     Canvas* root = MakeCanvas("Root");
     GameObject* nestedGo = MakeRect(root->GetGameObject(), "Nested", {0, 0}, {400, 400});
     auto* nested = nestedGo->AddComponent<Canvas>();
@@ -59,7 +59,7 @@ TEST_F(RaycastTest, NestedCanvasKeepsHierarchyOrderUnlessItOverridesSorting) {
     EXPECT_EQ(HitAt(Center()), "InNested");
 }
 
-TEST_F(RaycastTest, ThingsThatDoNotTakeTouchesLetThemThrough) {
+TEST_F(CanvasRaycastTest, ThingsThatDoNotTakeTouchesLetThemThrough) {
     Canvas* lower = MakeCanvas("Lower", 0);
     Canvas* upper = MakeCanvas("Upper", 1);
     MakeImage(lower->GetGameObject(), "Below", {0, 0}, {300, 300});
@@ -85,7 +85,7 @@ TEST_F(RaycastTest, ThingsThatDoNotTakeTouchesLetThemThrough) {
     EXPECT_EQ(HitAt(Center()), "");
 }
 
-TEST_F(RaycastTest, ADisabledCanvasDrawsNothingAndADestroyedGraphicIsGoneAtOnce) {
+TEST_F(CanvasRaycastTest, ADisabledCanvasDrawsNothingAndADestroyedGraphicIsGoneAtOnce) {
     Canvas* canvas = MakeCanvas("Canvas");
     Image* image = MakeImage(canvas->GetGameObject(), "Image", {0, 0}, {100, 100});
     RunFrames(1);
