@@ -163,6 +163,22 @@ TEST_F(ButtonTest, TheMouseHoversAsFingerZeroWithoutPressing) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+TEST_F(ButtonTest, SwitchingTheEventSystemOffCancelsAPressWithoutAClick) {
+    PressTouch(1, Center());
+    RunFrames(1);
+    ASSERT_EQ(button->GetSelectionState(), SelectionState::Pressed);
+    EventSystem::SetEnabled(false);
+    RunFrames(1);
+    EXPECT_NE(button->GetSelectionState(), SelectionState::Pressed);
+    ReleaseTouch(1);
+    RunFrames(1);
+    EventSystem::SetEnabled(true);
+    RunFrames(1);
+    EXPECT_EQ(clicks, 0);
+    Tap(Center());
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ButtonTest, PointerOverUiPerFinger) {
     PressTouch(3, Center());
     PressTouch(4, Center({700, 0}));
