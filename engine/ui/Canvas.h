@@ -19,6 +19,8 @@ enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
 // World space: the RectTransform is in world units and every corner goes through the
 // world-to-screen function (the camera's); with faceScreen the canvas is instead drawn flat at
 // the projection of its position, pixelsPerUnit screen pixels per canvas unit (health bars).
+// In a projected world canvas one canvas unit is one world unit and glyphs are rasterised at
+// fontSize pixels, so labels over objects are better placed on a faceScreen canvas.
 class Canvas : public Behaviour {
     ENGINE_OBJECT(Canvas, Behaviour)
 public:

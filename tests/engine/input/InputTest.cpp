@@ -198,6 +198,26 @@ TEST_F(SdlInputTest, KeysFromTheKeyboard) {
     EXPECT_TRUE(Input::GetKey(KeyCode::Return));
 }
 
+TEST_F(SdlInputTest, LosingTheWindowCancelsEveryFingerAndReleasesKeys) {
+    Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_SPACE;
+    SDL_PushEvent(&key);
+    RunFrames(2);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    RunFrames(1);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+    RunFrames(1);
+    EXPECT_EQ(Input::TouchCount(), 0);
+}
+
 TEST_F(SdlInputTest, AQuitEventEndsTheRun) {
     SDL_Event e{};
     e.type = SDL_QUIT;
