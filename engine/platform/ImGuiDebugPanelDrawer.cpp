@@ -159,6 +159,7 @@ bool ImGuiDebugPanelDrawer::ProcessEvent(const void* platformEvent) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
             return io.WantCaptureMouse;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
