@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +13,12 @@ namespace {
 
 class DebugPanelRenderTest : public RenderFixture {
 protected:
+    // SDL video and its GL library stay loaded for the rest of the process: unloading the GL
+    // driver would leave its allocations unreachable, and the leak checker would report them.
+    static void SetUpTestSuite() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) SDL_GL_LoadLibrary(nullptr);
+    }
+
     int LitPixels() const {
         int n = 0;
         for (int y = 0; y < HEIGHT; ++y)
