@@ -16,7 +16,9 @@
 #include "engine/core/FileLogSink.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/StartupHooks.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
 
 namespace {
@@ -152,6 +154,8 @@ int main(int argc, char** argv) {
     settings.developmentBuild = true;
 #endif
     Engine::Application app(settings);
+    // Touches, mouse and keys are pumped from the first frame on.
+    Engine::Input::Install();
     app.SetTargetFrameRate(project.targetFrameRate);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -176,6 +180,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Engine::Log::Info("Started with scene \"" + first + "\"");
+    Engine::StartupHooks::RunAfterFirstSceneLoad();
     app.Run(options.frames);
     Engine::Log::Info("Stopped after " + std::to_string(Engine::Time::FrameCount()) + " frames");
     if (screenshot && !Engine::Graphics::CaptureSucceeded()) return 1;

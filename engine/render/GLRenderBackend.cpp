@@ -57,6 +57,9 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;  // rgb emission, a: "_Offset"
+layout(location = 9) in vec4 iNormal0;  // inverse transpose of the model matrix's 3 x 3 part
+layout(location = 10) in vec4 iNormal1;
+layout(location = 11) in vec4 iNormal2;
 uniform mat4 uViewProj;
 uniform float _CustomTime;
 uniform float _WaveAmplitude;
@@ -71,7 +74,8 @@ void main() {
     vec3 p = aPos + aNormal * (_WaveAmplitude * sin(_CustomTime * _WaveSpeed + iEmission.a));
     vec4 world = model * vec4(p, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(model) * aNormal;
+    // Normals take the inverse transpose so stretched objects are still lit across their surface.
+    vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
     vUV = aUV;
     vColor = iColor;
     vEmission = iEmission.rgb;
@@ -184,7 +188,8 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(_MainTex, vUV); }
 )";
 
-constexpr int INSTANCE_FLOATS = 24;  // model matrix, colour, emission + offset
+constexpr int INSTANCE_FLOATS = 36;  // model matrix, colour, emission + offset, normal matrix
+constexpr int INSTANCE_ATTRIBUTES = INSTANCE_FLOATS / 4;
 
 GLuint CompileStage(GLenum type, const std::string& source, std::string& error) {
     GLuint s = glCreateShader(type);
@@ -363,7 +368,7 @@ struct GLRenderBackend::State {
             glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Mesh::Vertex, normal));
             glEnableVertexAttribArray(2);
             glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Mesh::Vertex, uv));
-            for (GLuint a = 3; a <= 8; ++a) {
+            for (GLuint a = 3; a < 3 + INSTANCE_ATTRIBUTES; ++a) {
                 glEnableVertexAttribArray(a);
                 glVertexAttribDivisor(a, 1);
             }
@@ -621,6 +626,13 @@ void GLRenderBackend::State::DrawCamera(const Camera& camera) {
         const float extra[8] = {color.r,    color.g,    color.b,    color.a,
                                 emission.r, emission.g, emission.b, offset};
         std::copy(extra, extra + 8, item.data + 16);
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        for (int c = 0; c < 3; ++c) {
+            item.data[24 + c * 4] = normal[c].x;
+            item.data[24 + c * 4 + 1] = normal[c].y;
+            item.data[24 + c * 4 + 2] = normal[c].z;
+            item.data[24 + c * 4 + 3] = 0.0f;
+        }
         items.push_back(item);
         ++stats->renderers;
     }
@@ -691,7 +703,7 @@ void GLRenderBackend::State::DrawMeshes(const Camera& camera, const Matrix4x4& v
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         const GLsizei stride = INSTANCE_FLOATS * sizeof(float);
         const size_t base = i * INSTANCE_FLOATS * sizeof(float);
-        for (GLuint a = 0; a < 6; ++a)
+        for (GLuint a = 0; a < INSTANCE_ATTRIBUTES; ++a)
             glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
                                   (void*)(base + a * 4 * sizeof(float)));
         Draw(GL_TRIANGLES, g.count, nullptr, GLsizei(j - i));
@@ -942,6 +954,10 @@ bool GLRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& he
     for (size_t i = 3; i < rgba.size(); i += 4)
         rgba[i] = 255;
     return true;
+}
+
+void GLRenderBackend::Finish() {
+    glFinish();
 }
 
 bool GLRenderBackend::PollQuitRequest() {

@@ -28,6 +28,7 @@ public:
     void RenderFrame(FrameStats& stats) override;
     void Present() override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    void Finish() override;
     bool PollQuitRequest() override;
 
     struct State;

@@ -111,6 +111,9 @@ bool Graphics::IsStarted() {
 bool Graphics::IsNull() {
     return !M().backend || M().backend->IsNull();
 }
+void Graphics::Finish() {
+    if (M().backend) M().backend->Finish();
+}
 const FrameStats& Graphics::LastFrameStats() {
     return M().last;
 }

@@ -41,6 +41,8 @@ public:
     // True when nothing reaches a screen (not started, or the Null backend).
     static bool IsNull();
 
+    // Waits until the GPU has finished the frames drawn so far (benchmarks).
+    static void Finish();
     // What the last rendered frame did (draw calls and so on).
     static const FrameStats& LastFrameStats();
     // The last rendered frame, RGBA8, rows from the bottom up; false when there is none.

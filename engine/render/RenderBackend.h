@@ -20,6 +20,8 @@ public:
     virtual void Present() = 0;
     // The frame drawn last, RGBA8, rows from the bottom up; false when there is none.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+    // Waits until the frames drawn so far are finished (timing measurements).
+    virtual void Finish() {}
     // Removes SDL quit requests from the event queue; true when there was one.
     virtual bool PollQuitRequest() { return false; }
 };

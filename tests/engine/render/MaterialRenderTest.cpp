@@ -133,6 +133,22 @@ TEST_F(MaterialRenderTest, DirectionalLightShadesSoftly) {
     EXPECT_GT(dark.r, 60) << dark;  // ambient light
 }
 
+// A sphere squashed into a disc and lit from above is lit nearly evenly across its top: its
+// normals lean up, not out (they must not be stretched with the object).
+TEST_F(MaterialRenderTest, StretchedObjectsKeepTheirNormalsTrue) {
+    AddCamera({0, 10, 0}, {90, 0, 0});
+    auto* sun = Engine::GameObject::Create("Sun");
+    sun->GetTransform().SetEulerAngles({90, 0, 0});
+    sun->AddComponent<Engine::Light>();
+    Engine::RenderSettings::SetAmbientLight(Color::Black());
+    AddPrimitive(PrimitiveType::Sphere, {0, 0, 0}, MakeMaterial(Color::White(), "Lit"), {8, 1, 8});
+    Frame();
+    Engine::Vector3 rim = Engine::Camera::Main()->WorldToScreenPoint({3, 0.33f, 0});
+    Rgb centre = AtFraction(0.5f, 0.5f), off = At(int(rim.x), int(rim.y));
+    EXPECT_GT(centre.r, 240) << centre;
+    EXPECT_GT(off.r, 200) << off;
+}
+
 TEST_F(MaterialRenderTest, TransparentMaterialsBlendOverWhatIsBehind) {
     AddCamera({0, 0, -10}, {0, 0, 0}, Color::Blue());
     Engine::Material* glass = MakeMaterial({1, 0, 0, 0.5f});
