@@ -23,10 +23,11 @@ struct PoolPrewarm {
 // not in use (inactive children).
 //
 // Spawn takes the inactive instance of the template despawned last (or instantiates one, without
-// running any handler yet), places it — under `parent` (none: the scene root), at the given world position
-// and rotation, or at the template's own local pose — then activates it, so its Awake/OnEnable
-// run inside the call and already see the final place; then OnSpawned of every IPoolable of its
-// tree. It returns the instance's transform; an instance keeps its identity across reuse.
+// running any handler yet), places it — under `parent` (none: the scene root), at the given world
+// position and rotation, or at the template's own local pose — then activates it, so its
+// Awake/OnEnable run inside the call and already see the final place; then OnSpawned of every
+// IPoolable of its tree. It returns the instance's transform; an instance keeps its identity
+// across reuse.
 //
 // Despawn runs OnDespawned, moves the instance under the pool and deactivates it (OnDisable
 // inside the call). A delayed despawn is a scaled-time Delay, so it is delivered on the main

@@ -260,10 +260,13 @@ TEST_F(ObjectPoolTest, ManyInstancesDestroyedElsewhereAreNeverHandedOutAgain) {
         spawned.push_back(pool->Spawn(*prefab));
     for (int i = 0; i < 50; ++i)
         pool->Despawn(spawned[size_t(i)]);
-    for (auto& child : pool->GetGameObject().Children())
-        Object::Destroy(child.get());
+    std::vector<Ref<GameObject>> doomed;
     for (Transform* t : spawned)
-        Object::Destroy(&t->GetGameObject());
+        doomed.emplace_back(&t->GetGameObject());
+    for (auto& child : pool->GetGameObject().Children())
+        doomed.emplace_back(child.get());
+    for (auto& d : doomed)
+        if (GameObject* go = d.Get()) Object::Destroy(go);
     RunFrames(1);
     journal.clear();
     for (int i = 0; i < 120; ++i) {
