@@ -8,6 +8,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DebugPanel.h"
+#include "engine/platform/IDebugPanelDrawer.h"
 
 namespace Engine {
 
@@ -113,6 +115,25 @@ KeyCode MouseKey(Uint8 button) {
     }
 }
 
+// The debug panel sees every event first. A press it wants (over the panel, or typing into it)
+// is kept from the game; releases and motion always go on, so nothing stays held. F1 always goes
+// on: it is what closes the panel.
+bool PanelTakes(const SDL_Event& e) {
+    IDebugPanelDrawer* panel = DebugPanel::Drawer();
+    if (!panel || !panel->ProcessEvent(&e)) return false;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_TEXTINPUT:
+            return true;
+        case SDL_KEYDOWN:
+            return e.key.keysym.sym != SDLK_F1;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 void SdlEventPump::Forget() {
@@ -124,6 +145,7 @@ void SdlEventPump::Poll() {
     PumpState& p = P();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (PanelTakes(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
                 if (Application* app = Application::Current()) app->Quit();

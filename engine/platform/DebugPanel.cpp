@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/platform/ApplicationLocal.h"
 #include "engine/platform/DebugPanelGesture.h"
 #include "engine/platform/IDebugPanelDrawer.h"
@@ -19,11 +20,30 @@ struct PanelState {
     DebugPanelGesture gesture;
     bool initialized = false;
     bool visible = false;
+    bool watching = false;
 };
 
-PanelState& State() {
+ApplicationLocal<PanelState>& Local() {
     static ApplicationLocal<PanelState> local;
-    return local.Get();
+    return local;
+}
+
+PanelState& State() {
+    return Local().Get();
+}
+
+// The toggles: F1, or three fingers tapped together.
+void WatchInput() {
+    PanelState* s = Local().Find();
+    if (!s || !s->initialized) return;
+    bool toggle = Input::GetKeyDown(KeyCode::F1);
+    double now = Time::RealtimeSinceStartup();
+    for (const Touch& t : Input::Touches()) {
+        if (t.phase == TouchPhase::Began) s->gesture.FingerDown(now);
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
+            toggle |= s->gesture.FingerUp(now);
+    }
+    if (toggle) DebugPanel::Toggle();
 }
 
 OptionKind KindOf(const OptionValue& v) {
@@ -120,7 +140,12 @@ std::vector<std::shared_ptr<OptionContainer>> DebugPanel::Containers() {
 }
 
 void DebugPanel::Initialize() {
-    State().initialized = true;
+    PanelState& s = State();
+    s.initialized = true;
+    if (s.watching) return;
+    s.watching = true;
+    Input::Install();
+    if (Application* app = Application::Current()) app->AddHook(FramePhase::Input, WatchInput, INPUT_ORDER);
 }
 bool DebugPanel::IsInitialized() {
     return State().initialized;
@@ -136,18 +161,6 @@ void DebugPanel::SetVisible(bool visible) {
 
 void DebugPanel::Toggle() {
     SetVisible(!IsVisible());
-}
-
-void DebugPanel::OnKeyDown(int keyCode) {
-    if (keyCode == KEY_F1) Toggle();
-}
-
-void DebugPanel::OnFingerDown() {
-    State().gesture.FingerDown(Time::RealtimeSinceStartup());
-}
-
-void DebugPanel::OnFingerUp() {
-    if (State().gesture.FingerUp(Time::RealtimeSinceStartup())) Toggle();
 }
 
 std::vector<DebugPanelEntry> DebugPanel::List() {

@@ -24,31 +24,29 @@ struct DebugPanelEntry {
 // were added, each in declaration order. Containers may be added at any time, before Initialize
 // as well; the panel holds them shared. Until Initialize() the panel cannot be shown.
 //
-// Shown and hidden with F1 or a three-finger tap (the input side calls OnKeyDown / OnFingerDown /
-// OnFingerUp, or the drawer does from the events it is given). Drawing is the drawer's job
-// (an ImGuiDebugPanelDrawer attached by the renderer; none headless): the listing, edits and
-// presses below are the whole model, so they work without drawing.
+// Once initialized it watches Input in FramePhase::Input (after the input module has fixed the
+// frame's touches and keys): F1 going down or a three-finger tap (DebugPanelGesture) shows or
+// hides it. Drawing is the drawer's job (an ImGuiDebugPanelDrawer attached by the renderer; none
+// headless): the listing, edits and presses below are the whole model, so they work without
+// drawing.
 //
 // Edits and presses call the owner's setters and actions synchronously; an edit then raises the
 // container's property-changed notification with the option's name. An exception thrown by a
 // getter, setter or action is logged as an error and ends only that call.
 class DebugPanel {
 public:
-    static constexpr int KEY_F1 = 0x4000003A;  // SDL's key code for F1
-
     static void AddOptionContainer(std::shared_ptr<OptionContainer> container);
     static void RemoveOptionContainer(const OptionContainer& container);
     static std::vector<std::shared_ptr<OptionContainer>> Containers();
+
+    // Order of the input watch among the Input phase hooks (the input module runs at -100).
+    static constexpr int INPUT_ORDER = 50;
 
     static void Initialize();
     static bool IsInitialized();
     static bool IsVisible();
     static void SetVisible(bool visible);
     static void Toggle();
-
-    static void OnKeyDown(int keyCode);
-    static void OnFingerDown();
-    static void OnFingerUp();
 
     static std::vector<DebugPanelEntry> List();
     // Writes a value option; the value must be of the option's kind. False (with a warning) for an

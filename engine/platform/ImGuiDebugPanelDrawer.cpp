@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/platform/DebugPanel.h"
 
 namespace Engine {
@@ -149,21 +150,7 @@ ImGuiDebugPanelDrawer::~ImGuiDebugPanelDrawer() {
 
 bool ImGuiDebugPanelDrawer::ProcessEvent(const void* platformEvent) {
     const auto* event = static_cast<const SDL_Event*>(platformEvent);
-    if (!event) return false;
-    switch (event->type) {
-        case SDL_KEYDOWN:
-            if (event->key.repeat == 0) DebugPanel::OnKeyDown(event->key.keysym.sym);
-            break;
-        case SDL_FINGERDOWN:
-            DebugPanel::OnFingerDown();
-            break;
-        case SDL_FINGERUP:
-            DebugPanel::OnFingerUp();
-            break;
-        default:
-            break;
-    }
-    if (!DebugPanel::IsVisible() || !_impl->sdlBackend) return false;
+    if (!event || !DebugPanel::IsVisible() || !_impl->sdlBackend) return false;
     ImGui::SetCurrentContext(_impl->context);
     ImGui_ImplSDL2_ProcessEvent(event);
     ImGuiIO& io = ImGui::GetIO();
@@ -172,6 +159,7 @@ bool ImGuiDebugPanelDrawer::ProcessEvent(const void* platformEvent) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
             return io.WantCaptureMouse;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -192,6 +180,14 @@ void ImGuiDebugPanelDrawer::Draw() {
     } else {
         float dt = Time::UnscaledDeltaTime();
         io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
+        // Input's screen has its origin at the lower left, ImGui's at the upper left.
+        if (Input::TouchCount() > 0) {
+            Touch t = Input::GetTouch(0);
+            io.MousePos = ImVec2(t.position.x, io.DisplaySize.y - t.position.y);
+            io.MouseDown[0] = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+        } else {
+            io.MouseDown[0] = false;
+        }
     }
     ImGui::NewFrame();
     _impl->BuildWidgets();

@@ -11,10 +11,10 @@ namespace Engine {
 // buttons for actions. Edits go through DebugPanel::SetValue and presses through Press.
 //
 // Made with the renderer's SDL window and GL context it renders with ImGui's SDL2 and OpenGL 3
-// backends; made without a window it only builds each frame's draw lists (for tools and tests).
-// ProcessEvent toggles the panel on F1 and three-finger taps, then feeds the event to ImGui while
-// the panel is visible and reports whether ImGui wants it. Owns one ImGui context; at most one
-// drawer exists at a time.
+// backends (the SDL backend polls the mouse itself; events given to ProcessEvent add keyboard and
+// text input, and it reports whether ImGui wants them while the panel is visible). Made without a
+// window it only builds each frame's draw lists, with the pointer taken from Input's first touch
+// (tools and tests). Owns one ImGui context; at most one drawer exists at a time.
 class ImGuiDebugPanelDrawer final : public IDebugPanelDrawer {
 public:
     // sdlWindow: SDL_Window*; glContext: SDL_GLContext; glslVersion: e.g. "#version 330 core".

@@ -97,7 +97,7 @@ void ObjectPool::Awake() {
 
 void ObjectPool::OnDestroy() {
     for (auto& i : _instances)
-        CancelTimer(i);
+        CancelTimer(*i);
     if (PoolRegistry* r = Registry().Find())
         for (auto& p : r->pools)
             if (p.Get() == this) p.Reset();
@@ -114,16 +114,24 @@ GameObject& ObjectPool::Holder() {
 }
 
 void ObjectPool::Prune() const {
-    _instances.erase(
-        std::remove_if(_instances.begin(), _instances.end(),
-                       [](const Instance& i) { return !i.object || i.object->IsDestroyRequested(); }),
-        _instances.end());
+    auto dead = [](const std::unique_ptr<Instance>& i) {
+        return !i->object || i->object->IsDestroyRequested();
+    };
+    std::erase_if(_instances, dead);
+    _byObject.clear();
+    for (auto& i : _instances)
+        _byObject[i->object.Get()] = i.get();
+    for (auto& [prefab, list] : _free)
+        std::erase_if(list, [](const Ref<GameObject>& r) { return !r || r->IsDestroyRequested(); });
+    std::erase_if(_free, [](const auto& entry) { return entry.second.empty(); });
+    _pruneAt = std::max<size_t>(64, 2 * _instances.size());
 }
 
 ObjectPool::Instance* ObjectPool::FindRecord(const GameObject& instance) {
-    for (auto& i : _instances)
-        if (i.object.Get() == &instance) return &i;
-    return nullptr;
+    auto it = _byObject.find(&instance);
+    // An entry may be left by a destroyed instance whose address was reused.
+    if (it == _byObject.end() || it->second->object.Get() != &instance) return nullptr;
+    return it->second;
 }
 
 const ObjectPool::Instance* ObjectPool::FindRecord(const GameObject& instance) const {
@@ -131,21 +139,41 @@ const ObjectPool::Instance* ObjectPool::FindRecord(const GameObject& instance) c
 }
 
 GameObject* ObjectPool::MakeInstance(const GameObject& prefab) {
+    if (_instances.size() >= _pruneAt) Prune();
     GameObject* made = Object::Instantiate(prefab, &Holder().GetTransform());
     if (!made) return nullptr;
     made->SetActive(false);
     made->GetTransform().SetParent(&GetTransform(), false);
-    Instance& record = _instances.emplace_back();
-    record.object = made;
-    record.prefab = const_cast<GameObject*>(&prefab);
+    auto record = std::make_unique<Instance>();
+    record->object = made;
+    record->prefab = const_cast<GameObject*>(&prefab);
+    _byObject[made] = record.get();
+    _instances.push_back(std::move(record));
     return made;
+}
+
+GameObject* ObjectPool::TakeFree(const GameObject& prefab) {
+    auto it = _free.find(&prefab);
+    if (it == _free.end()) return nullptr;
+    auto& list = it->second;
+    while (!list.empty()) {
+        GameObject* go = list.back().Get();
+        list.pop_back();
+        if (!go || go->IsDestroyRequested()) continue;
+        const Instance* record = FindRecord(*go);
+        if (record && !record->spawned && record->prefab.Get() == &prefab) return go;
+    }
+    return nullptr;
 }
 
 void ObjectPool::Prewarm(const GameObject& prefab, int count) {
     Prune();
     int have = SpawnedCount(prefab) + DespawnedCount(prefab);
-    for (int i = have; i < count; ++i)
-        if (!MakeInstance(prefab)) break;
+    for (int i = have; i < count; ++i) {
+        GameObject* made = MakeInstance(prefab);
+        if (!made) break;
+        _free[&prefab].emplace_back(made);
+    }
 }
 
 Transform* ObjectPool::Spawn(const GameObject& prefab) {
@@ -164,13 +192,7 @@ Transform* ObjectPool::Spawn(const GameObject& prefab, Vector3 position, Quatern
 
 Transform* ObjectPool::SpawnImpl(const GameObject& prefab, Place place, Vector3 position, Quaternion rotation,
                                  Transform* parent) {
-    Prune();
-    GameObject* instance = nullptr;
-    for (auto& i : _instances)
-        if (!i.spawned && i.prefab.Get() == &prefab) {
-            instance = i.object.Get();
-            break;
-        }
+    GameObject* instance = TakeFree(prefab);
     if (!instance) instance = MakeInstance(prefab);
     if (!instance) {
         Log::Error("ObjectPool '" + PoolName() + "': can't make an instance of '" + prefab.GetName() + "'",
@@ -220,9 +242,11 @@ void ObjectPool::Despawn(GameObject* instance) {
     if (instance->IsActiveInHierarchy()) Notify(*instance, false);
     if (!alive || instance->IsDestroyRequested()) return;
     // The despawned handler may have spawned it again.
-    if (Instance* again = FindRecord(*instance); !again || again->spawned) return;
+    Instance* again = FindRecord(*instance);
+    if (!again || again->spawned) return;
     instance->GetTransform().SetParent(&GetTransform(), false);
     instance->SetActive(false);
+    if (GameObject* prefab = again->prefab.Get()) _free[prefab].emplace_back(instance);
 }
 
 void ObjectPool::Despawn(GameObject* instance, float delaySeconds) {
@@ -258,7 +282,7 @@ Task<> ObjectPool::DespawnLater(Ref<ObjectPool> pool, Ref<GameObject> instance, 
 void ObjectPool::DespawnAll() {
     std::vector<Ref<GameObject>> spawned;
     for (auto& i : _instances)
-        if (i.spawned) spawned.push_back(i.object);
+        if (i->spawned) spawned.push_back(i->object);
     for (auto& ref : spawned)
         if (GameObject* go = ref.Get()) Despawn(go);
 }
@@ -275,13 +299,13 @@ bool ObjectPool::Contains(const GameObject& instance) const {
 int ObjectPool::SpawnedCount(const GameObject& prefab) const {
     Prune();
     return int(std::count_if(_instances.begin(), _instances.end(),
-                             [&](const Instance& i) { return i.spawned && i.prefab.Get() == &prefab; }));
+                             [&](const auto& i) { return i->spawned && i->prefab.Get() == &prefab; }));
 }
 
 int ObjectPool::DespawnedCount(const GameObject& prefab) const {
     Prune();
     return int(std::count_if(_instances.begin(), _instances.end(),
-                             [&](const Instance& i) { return !i.spawned && i.prefab.Get() == &prefab; }));
+                             [&](const auto& i) { return !i->spawned && i->prefab.Get() == &prefab; }));
 }
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/async/CancellationTokenSource.h"
@@ -21,11 +22,12 @@ struct PoolPrewarm {
 // A named pool of reusable instances of templates. Its own transform holds the instances that are
 // not in use (inactive children).
 //
-// Spawn takes an inactive instance of the template (or instantiates one, without running any
-// handler yet), places it — under `parent` (none: the scene root), at the given world position
-// and rotation, or at the template's own local pose — then activates it, so its Awake/OnEnable
-// run inside the call and already see the final place; then OnSpawned of every IPoolable of its
-// tree. It returns the instance's transform; an instance keeps its identity across reuse.
+// Spawn takes the inactive instance of the template despawned last (or instantiates one, without
+// running any handler yet), places it — under `parent` (none: the scene root), at the given world
+// position and rotation, or at the template's own local pose — then activates it, so its
+// Awake/OnEnable run inside the call and already see the final place; then OnSpawned of every
+// IPoolable of its tree. It returns the instance's transform; an instance keeps its identity
+// across reuse.
 //
 // Despawn runs OnDespawned, moves the instance under the pool and deactivates it (OnDisable
 // inside the call). A delayed despawn is a scaled-time Delay, so it is delivered on the main
@@ -96,6 +98,7 @@ private:
     Instance* FindRecord(const GameObject& instance);
     const Instance* FindRecord(const GameObject& instance) const;
     GameObject* MakeInstance(const GameObject& prefab);
+    GameObject* TakeFree(const GameObject& prefab);
     void Prune() const;
     void CancelTimer(Instance& record);
     static Task<> DespawnLater(Ref<ObjectPool> pool, Ref<GameObject> instance, double seconds,
@@ -104,7 +107,13 @@ private:
 
     std::string _poolName;
     std::vector<PoolPrewarm> _prewarm;
-    mutable std::vector<Instance> _instances;
+    // Records in making order; an index by instance; per template the despawned instances, the
+    // last despawned on top. Records of instances destroyed elsewhere go at the next Prune (run
+    // by the counts, Prewarm, and whenever the records have doubled since the last one).
+    mutable std::vector<std::unique_ptr<Instance>> _instances;
+    mutable std::unordered_map<const GameObject*, Instance*> _byObject;
+    mutable std::unordered_map<const GameObject*, std::vector<Ref<GameObject>>> _free;
+    mutable size_t _pruneAt = 64;
     Ref<GameObject> _holder;
 };
 

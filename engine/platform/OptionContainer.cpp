@@ -1,7 +1,5 @@
 #include "engine/platform/OptionContainer.h"
 
-#include <exception>
-
 #include "engine/core/Log.h"
 
 namespace Engine {
@@ -65,33 +63,6 @@ const OptionContainer::Option* OptionContainer::Find(std::string_view name) cons
     for (auto& o : _options)
         if (o.name == name) return &o;
     return nullptr;
-}
-
-int OptionContainer::AddPropertyChangedListener(std::function<void(const std::string&)> listener) {
-    int id = _nextListener++;
-    _listeners.push_back({id, std::move(listener)});
-    return id;
-}
-
-void OptionContainer::RemovePropertyChangedListener(int id) {
-    for (auto& l : _listeners)
-        if (l.id == id) l.fn = nullptr;
-}
-
-void OptionContainer::RaisePropertyChanged(const std::string& property) {
-    // Walk the listeners present now; removed ones are skipped, and pruned once no walk is running.
-    ++_raising;
-    size_t n = _listeners.size();
-    for (size_t i = 0; i < n && i < _listeners.size(); ++i) {
-        if (!_listeners[i].fn) continue;
-        auto fn = _listeners[i].fn;  // survives the listener removing itself
-        try {
-            fn(property);
-        } catch (const std::exception& e) {
-            Log::Error("OptionContainer '" + _name + "': a property-changed listener failed: " + e.what());
-        }
-    }
-    if (--_raising == 0) std::erase_if(_listeners, [](const Listener& l) { return !l.fn; });
 }
 
 }  // namespace Engine

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/reactive/Subject.h"
+
 namespace Engine {
 
 enum class OptionKind { Int, Float, Bool, Text, Action };
@@ -16,8 +18,8 @@ using OptionValue = std::variant<int, float, bool, std::string>;
 // through the owner's getters and setters (no setter: read-only), and actions shown as buttons.
 // The container keeps no values of its own; the panel reads them every time it lists them.
 // An option name is unique within its container: a second one of the same name is refused with an
-// error. Property-changed listeners hear RaisePropertyChanged (the owner decides when; the panel
-// raises it after an edit it made). Listeners may remove themselves while being notified.
+// error. PropertyChanged() streams the names given to RaisePropertyChanged (the owner decides
+// when; the panel raises it after an edit it made), with the delivery rules of Subject.
 class OptionContainer {
 public:
     struct Option {
@@ -44,22 +46,15 @@ public:
     const std::vector<Option>& Options() const { return _options; }
     const Option* Find(std::string_view name) const;
 
-    int AddPropertyChangedListener(std::function<void(const std::string& property)> listener);
-    void RemovePropertyChangedListener(int id);
-    void RaisePropertyChanged(const std::string& property);
+    Observable<std::string> PropertyChanged() const { return _propertyChanged.AsObservable(); }
+    void RaisePropertyChanged(const std::string& property) { _propertyChanged.OnNext(property); }
 
 private:
     bool Accept(const std::string& name);
 
     std::string _name;
     std::vector<Option> _options;
-    struct Listener {
-        int id;
-        std::function<void(const std::string&)> fn;
-    };
-    std::vector<Listener> _listeners;
-    int _nextListener = 1;
-    int _raising = 0;
+    Subject<std::string> _propertyChanged;
 };
 
 }  // namespace Engine

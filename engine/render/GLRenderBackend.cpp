@@ -14,6 +14,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/DebugPanel.h"
+#include "engine/platform/IDebugPanelDrawer.h"
+#include "engine/platform/ImGuiDebugPanelDrawer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -889,7 +892,20 @@ GLRenderBackend::~GLRenderBackend() {
             tex->gpuVersion = 0;
         }
     _state.reset();
+    // The panel's GL objects live in this window's context.
+    if (_drawsDebugPanel) DebugPanel::SetDrawer(nullptr);
     _window.reset();
+}
+
+void GLRenderBackend::DrawDebugPanel() {
+    if (!DebugPanel::IsVisible()) return;
+    // Made on first show, so runs that never open the panel never start ImGui.
+    if (!DebugPanel::Drawer()) {
+        DebugPanel::SetDrawer(std::make_unique<ImGuiDebugPanelDrawer>(
+            _window->NativeWindow(), _window->GLContext(), "#version 330 core"));
+        _drawsDebugPanel = true;
+    }
+    DebugPanel::Drawer()->Draw();
 }
 
 void GLRenderBackend::DrawableSize(int& width, int& height) const {
@@ -910,6 +926,7 @@ void GLRenderBackend::RenderFrame(FrameStats& stats) {
     for (Camera* camera : Camera::AllCameras())
         s.DrawCamera(*camera);
     s.DrawUI();
+    DrawDebugPanel();
     s.hasFrame = true;
     if (++s.frames % 120 == 0) s.Sweep();
     s.stats = nullptr;

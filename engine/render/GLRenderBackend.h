@@ -16,7 +16,7 @@ namespace Engine {
 // renderers grouped by mesh, shader, material and property values into instanced draws, then
 // transparent meshes, then particle/trail/sprite quads merged per material and texture. After all
 // cameras the UI draw list is drawn over the whole screen, alpha blended, each command's clip
-// rectangle as scissor.
+// rectangle as scissor. The debug panel, when shown, is drawn last.
 class GLRenderBackend final : public RenderBackend {
 public:
     // Nullptr with `error` set when no window or context could be made or a shader fails.
@@ -35,6 +35,9 @@ public:
 
 private:
     GLRenderBackend() = default;
+    // The debug panel over the UI, while it is shown (ImGuiDebugPanelDrawer, made on first show).
+    void DrawDebugPanel();
+    bool _drawsDebugPanel = false;
     std::unique_ptr<Window> _window;
     std::unique_ptr<State> _state;
 };

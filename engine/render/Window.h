@@ -27,6 +27,9 @@ public:
     Window& operator=(const Window&) = delete;
 
     void DrawableSize(int& width, int& height) const;
+    // For overlays that draw with their own GL code (the debug panel).
+    SDL_Window* NativeWindow() const { return _window; }
+    void* GLContext() const { return _context; }
     void Swap();
     // Takes quit requests (and only those) off the SDL event queue; true when there was one.
     // A stop-gap until the input module pumps events: it leaves every other event queued.

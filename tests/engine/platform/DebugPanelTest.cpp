@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/platform/DebugPanel.h"
 #include "engine/platform/DebugPanelGesture.h"
 #include "engine/platform/ImGuiDebugPanelDrawer.h"
@@ -78,7 +79,8 @@ TEST_F(DebugPanelTest, ListsValuesAndActionsInDeclarationOrder) {
 
 TEST_F(DebugPanelTest, EditsGoThroughTheOwnersSettersAndNotify) {
     std::vector<std::string> changed;
-    options.container->AddPropertyChangedListener([&](const std::string& p) { changed.push_back(p); });
+    Disposable subscription =
+        options.container->PropertyChanged().Subscribe([&](const std::string& p) { changed.push_back(p); });
     EXPECT_TRUE(DebugPanel::SetValue("Developer", "CurrentMoney", -50));
     EXPECT_EQ(options.money, 0) << "the owner's clamp applies";
     EXPECT_TRUE(DebugPanel::SetValueText("Developer", "Speed", "2.25"));
@@ -151,26 +153,45 @@ TEST_F(DebugPanelTest, AContainerAddedTwiceIsListedOnceAndCanBeRemoved) {
 }
 
 TEST_F(DebugPanelTest, ShowsOnlyOnceInitializedAndTogglesWithF1) {
-    DebugPanel::OnKeyDown(DebugPanel::KEY_F1);
+    auto pressF1 = [&] {
+        Input::QueueKey(KeyCode::F1, true);
+        RunFrames(1);
+        Input::QueueKey(KeyCode::F1, false);
+        RunFrames(1);
+    };
+    pressF1();
+    DebugPanel::SetVisible(true);
     EXPECT_FALSE(DebugPanel::IsVisible()) << "registered before initialization, not shown yet";
     DebugPanel::Initialize();
     EXPECT_EQ(DebugPanel::List().size(), 7u) << "the early container is there";
-    DebugPanel::OnKeyDown(DebugPanel::KEY_F1);
+    pressF1();
     EXPECT_TRUE(DebugPanel::IsVisible());
-    DebugPanel::OnKeyDown('a');
+    Input::QueueKey(KeyCode::F2, true);
+    RunFrames(2);
     EXPECT_TRUE(DebugPanel::IsVisible());
-    DebugPanel::OnKeyDown(DebugPanel::KEY_F1);
+    pressF1();
     EXPECT_FALSE(DebugPanel::IsVisible());
 }
 
 TEST_F(DebugPanelTest, ThreeFingerTapToggles) {
     DebugPanel::Initialize();
-    for (int i = 0; i < 3; ++i)
-        DebugPanel::OnFingerDown();
-    AdvanceRealTime(0.2);
-    for (int i = 0; i < 3; ++i)
-        DebugPanel::OnFingerUp();
+    auto tap = [&](int fingers, int framesHeld) {
+        for (int f = 1; f <= fingers; ++f)
+            Input::QueuePress(f, {100.0f * float(f), 100});
+        RunFrames(framesHeld);
+        for (int f = 1; f <= fingers; ++f)
+            Input::QueueRelease(f);
+        RunFrames(2);
+    };
+    tap(3, 5);
     EXPECT_TRUE(DebugPanel::IsVisible());
+    tap(2, 5);
+    tap(4, 5);
+    EXPECT_TRUE(DebugPanel::IsVisible()) << "only three fingers toggle";
+    tap(3, 60);
+    EXPECT_TRUE(DebugPanel::IsVisible()) << "a one-second hold is not a tap";
+    tap(3, 5);
+    EXPECT_FALSE(DebugPanel::IsVisible());
 }
 
 TEST_F(DebugPanelTest, EachApplicationHasItsOwnPanel) {
@@ -252,11 +273,11 @@ TEST_F(DebugPanelTest, ImGuiDrawerRendersIntoAnOffscreenGlWindow) {
     {
         ImGuiDebugPanelDrawer drawer(window, context, "#version 330 core");
         DebugPanel::Initialize();
-        SDL_Event f1{};
-        f1.type = SDL_KEYDOWN;
-        f1.key.keysym.sym = SDLK_F1;
-        drawer.ProcessEvent(&f1);
-        EXPECT_TRUE(DebugPanel::IsVisible()) << "the drawer passes F1 on";
+        DebugPanel::SetVisible(true);
+        SDL_Event click{};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = SDL_BUTTON_LEFT;
+        drawer.ProcessEvent(&click);
         drawer.Draw();
         drawer.Draw();
         EXPECT_EQ(drawer.LastWidgetCount(), 7);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,6 +251,32 @@ TEST_F(ObjectPoolTest, InstancesDestroyedElsewhereLeaveThePool) {
     Transform* fresh = pool->Spawn(*prefab);
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->GetGameObject().IsActiveInHierarchy());
+}
+
+TEST_F(ObjectPoolTest, ManyInstancesDestroyedElsewhereAreNeverHandedOutAgain) {
+    pool->Prewarm(*prefab, 150);
+    std::vector<Transform*> spawned;
+    for (int i = 0; i < 100; ++i)
+        spawned.push_back(pool->Spawn(*prefab));
+    for (int i = 0; i < 50; ++i)
+        pool->Despawn(spawned[size_t(i)]);
+    std::vector<Ref<GameObject>> doomed;
+    for (Transform* t : spawned)
+        doomed.emplace_back(&t->GetGameObject());
+    for (auto& child : pool->GetGameObject().Children())
+        doomed.emplace_back(child.get());
+    for (auto& d : doomed)
+        if (GameObject* go = d.Get()) Object::Destroy(go);
+    RunFrames(1);
+    journal.clear();
+    for (int i = 0; i < 120; ++i) {
+        Transform* t = pool->Spawn(*prefab);
+        ASSERT_NE(t, nullptr);
+        ASSERT_TRUE(t->GetGameObject().IsActiveInHierarchy());
+    }
+    EXPECT_EQ(pool->SpawnedCount(*prefab), 120);
+    EXPECT_EQ(pool->DespawnedCount(*prefab), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "awake+"), 120) << "every one a fresh instance";
 }
 
 TEST_F(ObjectPoolTest, PrewarmMakesInactiveInstancesWithoutRunningHandlers) {
