@@ -134,6 +134,8 @@ struct PhysicsWorld::Impl {
     int runId = 0;  // of the Application the world belongs to
     double lastStepTime = 0.0;
     bool matrixDirty = false;
+    uint64_t syncedStamp = ~0ull;     // Transform::ChangeStamp() at the last full sync
+    std::vector<Transform*> scratch;  // reused by Sync and Step
 
     // The collider a Bullet object and compound child index stand for.
     static Collider* ResolveCollider(const btCollisionObject* o, int childIndex) {
@@ -321,6 +323,8 @@ struct PhysicsWorld::Impl {
     // --- transforms ----------------------------------------------------------------------------
 
     void Sync() {
+        // Nothing moved and no layer changed since the last sync: skip the walk over everything.
+        if (!matrixDirty && syncedStamp == Transform::ChangeStamp()) return;
         if (matrixDirty) {
             matrixDirty = false;
             for (Rigidbody* b : bodies)
@@ -328,7 +332,8 @@ struct PhysicsWorld::Impl {
             for (Collider* c : colliders)
                 if (c->_object) Refilter(c->_object);
         }
-        std::vector<Transform*> consumed;
+        std::vector<Transform*>& consumed = scratch;
+        consumed.clear();
         for (size_t i = 0; i < bodies.size(); ++i) {
             Rigidbody& b = *bodies[i];
             Transform& t = b.GetTransform();
@@ -379,6 +384,7 @@ struct PhysicsWorld::Impl {
         }
         for (Transform* t : consumed)
             t->SetHasChanged(false);
+        syncedStamp = Transform::ChangeStamp();
     }
 
     void ForgetPairsOfBody(const Rigidbody& b) {
@@ -403,7 +409,8 @@ struct PhysicsWorld::Impl {
         lastStepTime = Time::Mutable().fixedTime;
 
         // Simulated poses back to the transforms, then the colliders that follow moving bodies.
-        std::vector<Transform*> consumed;
+        std::vector<Transform*>& consumed = scratch;
+        consumed.clear();
         for (Rigidbody* b : bodies) {
             if (b->_isKinematic) continue;
             const btTransform& pose = b->_body->getWorldTransform();
