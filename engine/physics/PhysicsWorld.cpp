@@ -214,7 +214,6 @@ struct PhysicsWorld::Impl {
         }
         delete c._shape;
         c._shape = nullptr;
-        ForgetPairs(c);
     }
 
     void ForgetPairs(const Collider& c) {
@@ -337,10 +336,8 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < bodies.size(); ++i) {
             Rigidbody& b = *bodies[i];
             Transform& t = b.GetTransform();
-            if (b.GetGameObject().GetLayer() != b._layer) {
-                RebuildBody(b);
-                ForgetPairsOfBody(b);
-            }
+            // A layer change re-filters the pairs; the next step's events show the outcome.
+            if (b.GetGameObject().GetLayer() != b._layer) RebuildBody(b);
             if (!t.HasChanged()) continue;
             consumed.push_back(&t);
             if (AbsScale(t) != b._shapeScale) {
@@ -370,7 +367,6 @@ struct PhysicsWorld::Impl {
             if (c.GetGameObject().GetLayer() != c._layer) {
                 c._layer = c.GetGameObject().GetLayer();
                 Refilter(c._object);
-                ForgetPairs(c);
             }
             if (!t.HasChanged()) continue;
             consumed.push_back(&t);
@@ -385,11 +381,6 @@ struct PhysicsWorld::Impl {
         for (Transform* t : consumed)
             t->SetHasChanged(false);
         syncedStamp = Transform::ChangeStamp();
-    }
-
-    void ForgetPairsOfBody(const Rigidbody& b) {
-        for (Collider* c : b._shapes)
-            ForgetPairs(*c);
     }
 
     // --- stepping ----------------------------------------------------------------------------
@@ -612,6 +603,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 void PhysicsWorld::RemoveCollider(Collider& collider) {
     if (!collider._inWorld) return;
     _impl->Unplace(collider);
+    _impl->ForgetPairs(collider);  // leaving the world ends its pairs without exit events
     auto& list = _impl->colliders;
     int index = collider._worldIndex;
     list[size_t(index)] = list.back();

@@ -161,6 +161,29 @@ TEST_F(TriggerTest, AZoneMovedOverAStillBodyByItsTransformEntersIt) {
     EXPECT_EQ(events->enters, std::vector<std::string>{"Ball"});
 }
 
+TEST_F(TriggerTest, ReshapingAZoneKeepsItsPairsAndALayerChangeEndsThemWithAnExit) {
+    BoxCollider* zone = Zone();
+    auto* events = zone->GetGameObject().AddComponent<TriggerRecorder>();
+    GameObject* ball = Make("Ball", {0, 1, 0});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    ball->AddComponent<Rigidbody>()->SetUseGravity(false);
+    RunSteps(2);
+    ASSERT_EQ(events->enters.size(), 1u);
+    for (int i = 1; i <= 5; ++i) {  // the zone grows around the ball, one step at a time
+        zone->GetTransform().SetLocalScale(Vector3(1.0f + 0.2f * float(i)));
+        RunSteps(1);
+    }
+    zone->SetSize({1.5f, 2, 2});
+    RunSteps(2);
+    EXPECT_EQ(events->enters.size(), 1u);
+    EXPECT_TRUE(events->exits.empty());
+    Physics::IgnoreLayerCollision(0, 9);
+    ball->SetLayer(9);
+    RunSteps(2);
+    EXPECT_EQ(events->exits, std::vector<std::string>{"Ball"});
+    EXPECT_EQ(events->enters.size(), 1u);
+}
+
 TEST_F(TriggerTest, StreamsCompleteWhenTheColliderIsDestroyed) {
     BoxCollider* zone = Zone();
     bool completed = false;
