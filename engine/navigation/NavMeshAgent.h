@@ -20,9 +20,9 @@ class NavMeshData;
 //
 // Destinations: SetDestination accepts a target with mesh within the same reach, and only when
 // a complete path leads there; it refuses an unreachable target (another island, a closed room)
-// and one off the mesh, keeping the previous destination. Once the remaining distance is at most
-// stoppingDistance (at least 5 cm) the agent brakes at its acceleration and HasPath() turns
-// false. Near the destination itself the crowd slows the agent down within 2 × radius. Disabling the
+// and one off the mesh, keeping the previous destination. The agent brakes at its acceleration so
+// as to stop when the remaining distance is stoppingDistance (at least 5 cm); HasPath() then
+// turns false. Disabling the
 // agent (or its object) takes it off the mesh and forgets the destination.
 class NavMeshAgent : public Behaviour {
     ENGINE_OBJECT(NavMeshAgent, Behaviour)

@@ -255,6 +255,7 @@ const dtQueryFilter& NavMeshData::Filter(int areaMask) const {
 
 uint64_t NavMeshData::FindNearestPoly(Vector3 point, Vector3 halfExtents, int areaMask,
                                       Vector3* nearest) const {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return 0;
     dtPolyRef ref = 0;
     float out[3] = {point.x, point.y, point.z};
     _query->findNearestPoly(&point.x, &halfExtents.x, &Filter(areaMask), &ref, out);

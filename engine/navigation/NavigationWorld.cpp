@@ -19,6 +19,7 @@ namespace {
 
 constexpr float ARRIVAL_EPSILON = 0.05f;
 constexpr float MOVED_EPSILON = 1e-3f;
+constexpr float MIN_BRAKING_SPEED = 0.25f;  // so that braking agents still arrive
 
 std::unique_ptr<NavigationWorld>& Slot() {
     static std::unique_ptr<NavigationWorld> world;
@@ -161,6 +162,22 @@ void NavigationWorld::Update(float dt) {
         if (glm::length(p - a._lastWritten) > MOVED_EPSILON) a.Place(p, true);
     }
     if (!(dt > 0.0f)) return;
+    // Braking: the crowd only slows down in the last 2 × radius, too late for fast agents. Cap
+    // each agent's speed so that its acceleration can still stop it at the stopping distance.
+    for (NavMeshAgent* a : _agents) {
+        if (!a->_data || !a->HasPath() || a->_acceleration <= 0) continue;
+        dtCrowd& crowd = a->_data->Crowd();
+        const dtCrowdAgent* ag = crowd.getAgent(a->_crowdIndex);
+        if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
+        float left = std::max(0.0f, a->GetRemainingDistance() - a->_stoppingDistance);
+        float cap =
+            std::min(a->_speed, std::max(std::sqrt(2.0f * a->_acceleration * left), MIN_BRAKING_SPEED));
+        if (cap != ag->params.maxSpeed) {
+            dtCrowdAgentParams p = ag->params;
+            p.maxSpeed = cap;
+            crowd.updateAgentParameters(a->_crowdIndex, &p);
+        }
+    }
     for (NavMeshSurface* surface : _surfaces)
         if (NavMeshData* data = surface->_data.get()) data->Crowd().update(dt, nullptr);
     for (size_t i = 0; i < _agents.size(); ++i) {
@@ -186,6 +203,7 @@ void NavigationWorld::Update(float dt) {
             ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
             a._data->Crowd().resetMoveTarget(a._crowdIndex);
             a._arrived = true;
+            a.ApplyParameters();  // the full speed again for the next destination
         }
     }
 }

@@ -42,6 +42,10 @@ Vector3 AbsScale(const Transform& t) {
     return glm::abs(t.GetLossyScale());
 }
 
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 btTransform PoseOf(const Transform& t) {
     return BulletMath::ToBt(t.GetPosition(), t.GetRotation());
 }
@@ -340,6 +344,8 @@ struct PhysicsWorld::Impl {
             if (b.GetGameObject().GetLayer() != b._layer) RebuildBody(b);
             if (!t.HasChanged()) continue;
             consumed.push_back(&t);
+            // A non-finite pose would break the broadphase; the body keeps its last good one.
+            if (!Finite(t.GetPosition())) continue;
             if (AbsScale(t) != b._shapeScale) {
                 for (Collider* c : std::vector<Collider*>(b._shapes)) {
                     delete c->_shape;
@@ -370,6 +376,7 @@ struct PhysicsWorld::Impl {
             }
             if (!t.HasChanged()) continue;
             consumed.push_back(&t);
+            if (!Finite(t.GetPosition())) continue;
             if (AbsScale(t) != c._shapeScale) {
                 Unplace(c);
                 Place(c);
@@ -840,7 +847,9 @@ float SegmentDistance(Vector3 p, Vector3 a, Vector3 b) {
 
 int PhysicsWorld::OverlapCapsule(Vector3 point0, Vector3 point1, float radius, Collider** results, int size,
                                  LayerMask mask, QueryTriggerInteraction triggers) {
-    if (!results || size <= 0 || !(radius >= 0.0f)) return 0;
+    if (!results || size <= 0 || !(radius >= 0.0f) || !std::isfinite(radius) || !Finite(point0) ||
+        !Finite(point1))
+        return 0;
     _impl->Sync();
     radius = std::max(radius, 1e-4f);
     Vector3 axis = point1 - point0;

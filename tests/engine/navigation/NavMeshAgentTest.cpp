@@ -119,7 +119,7 @@ TEST_F(NavigationTest, UnreachableAndOffMeshDestinationsAreRefusedAndTheOldOneKe
     EXPECT_NEAR(agent->GetTransform().GetPosition().x, 8, 0.1f);
 }
 
-// The agent starts braking when the remaining distance reaches the stopping distance.
+// Braking ahead of the stopping point: the agent comes to rest there, not past it.
 TEST_F(NavigationTest, StoppingDistanceEndsTheWalkEarly) {
     RunFrames(1);
     NavMeshAgent* agent = Agent({-8, 0, -8});
@@ -128,8 +128,8 @@ TEST_F(NavigationTest, StoppingDistanceEndsTheWalkEarly) {
     RunFrames(300);
     EXPECT_FALSE(agent->HasPath());
     float x = agent->GetTransform().GetPosition().x;
-    EXPECT_GT(x, 4.5f);
-    EXPECT_LT(x, 6.0f);  // braking from 3.5 m/s at 8 m/s² takes 0.77 m
+    EXPECT_NEAR(x, 5.0f, 0.2f);
+    EXPECT_NEAR(agent->GetVelocity().x, 0.0f, 0.3f);
 }
 
 TEST_F(NavigationTest, WarpMovesWithoutAPathAndFailsOffTheMesh) {
