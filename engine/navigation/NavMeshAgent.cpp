@@ -104,6 +104,7 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
     _destination = goal;
     _targetRef = goalRef;
     _requestedRemaining = length;
+    _lastRemaining = length;
     _hasDestination = true;
     _arrived = false;
     return true;

@@ -82,6 +82,7 @@ private:
     Vector3 _destination{0.0f};
     uint64_t _targetRef = 0;
     float _requestedRemaining = 0.0f;  // path length when the destination was set
+    float _lastRemaining = 0.0f;       // as measured before this frame's move
     bool _hasDestination = false;
     bool _arrived = false;
     bool _registered = false;

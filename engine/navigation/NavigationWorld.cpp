@@ -165,11 +165,13 @@ void NavigationWorld::Update(float dt) {
     // Braking: the crowd only slows down in the last 2 × radius, too late for fast agents. Cap
     // each agent's speed so that its acceleration can still stop it at the stopping distance.
     for (NavMeshAgent* a : _agents) {
-        if (!a->_data || !a->HasPath() || a->_acceleration <= 0) continue;
+        if (!a->_data || !a->HasPath()) continue;
         dtCrowd& crowd = a->_data->Crowd();
         const dtCrowdAgent* ag = crowd.getAgent(a->_crowdIndex);
         if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
-        float left = std::max(0.0f, a->GetRemainingDistance() - a->_stoppingDistance);
+        a->_lastRemaining = a->GetRemainingDistance();
+        if (a->_acceleration <= 0) continue;
+        float left = std::max(0.0f, a->_lastRemaining - a->_stoppingDistance);
         float cap =
             std::min(a->_speed, std::max(std::sqrt(2.0f * a->_acceleration * left), MIN_BRAKING_SPEED));
         if (cap != ag->params.maxSpeed) {
@@ -198,9 +200,11 @@ void NavigationWorld::Update(float dt) {
             float step = a._angularSpeed * dt;
             if (angle > 1e-3f) t.SetRotation(Math::Slerp(current, target, std::min(1.0f, step / angle)));
         }
-        if (a._hasDestination && !a._arrived &&
-            a.GetRemainingDistance() <= std::max(a._stoppingDistance, ARRIVAL_EPSILON) &&
-            ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+        // Only agents that could have covered what was left this frame need the path walked.
+        float stopAt = std::max(a._stoppingDistance, ARRIVAL_EPSILON);
+        bool near = a._lastRemaining <= stopAt + a._speed * dt + 0.1f;
+        if (a._hasDestination && !a._arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID && near &&
+            a.GetRemainingDistance() <= stopAt) {
             a._data->Crowd().resetMoveTarget(a._crowdIndex);
             a._arrived = true;
             a.ApplyParameters();  // the full speed again for the next destination
