@@ -215,6 +215,8 @@ TEST(LayerMaskTest, NamesMasksAndAuthoredForms) {
     EXPECT_EQ(LayerMask::GetMask("Default", "Enemies").value, (1u << 0) | (1u << 12));
     EXPECT_TRUE(LayerMask::Of(31).Contains(31));
     EXPECT_FALSE(LayerMask::Of(32).Contains(0));
+    EXPECT_EQ(LayerMask::FromInt(-1), LayerMask::Everything());
+    EXPECT_EQ(LayerMask::Of(31).ToInt(), INT32_MIN);
     LayerMask::SetLayerName(12, "");
     EXPECT_EQ(LayerMask::NameToLayer("Enemies"), -1);
 }

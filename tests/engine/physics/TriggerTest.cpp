@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Time.h"
 #include "engine/physics/ITriggerHandler.h"
 #include "engine/reactive/CompositeDisposable.h"
 #include "engine/reactive/Observable.h"
@@ -17,10 +18,12 @@ class TriggerRecorder : public Behaviour, public ITriggerHandler {
 public:
     std::vector<std::string> enters, exits;
     int stays = 0;
+    bool allInFixedStep = true;
     bool destroyOtherOnEnter = false;
 
     void OnTriggerEnter(Collider& other) override {
         enters.push_back(other.GetGameObject().GetName());
+        allInFixedStep = allInFixedStep && Time::InFixedStep();
         if (destroyOtherOnEnter) Object::Destroy(&other.GetGameObject());
     }
     void OnTriggerStay(Collider&) override { ++stays; }
@@ -75,6 +78,7 @@ TEST_F(TriggerTest, ABodyPassingThroughAZoneEntersAndExitsOnceOnBothSides) {
     EXPECT_EQ(ballEvents->enters, std::vector<std::string>{"Zone"});
     EXPECT_EQ(ballEvents->exits, std::vector<std::string>{"Zone"});
     EXPECT_EQ(streamed, (std::vector<std::string>{"enter Ball", "exit Ball"}));
+    EXPECT_TRUE(zoneEvents->allInFixedStep);  // delivered inside the physics step
     // The trigger did not stop or deflect the ball.
     EXPECT_NEAR(ball->GetTransform().GetPosition().x, -3 + 5 * 90 * STEP, 1e-3f);
 }
