@@ -43,6 +43,8 @@ TEST_F(AuthoredLevel, FieldsAreReadAndTheLevelIsUsableWhereItWasPlaced) {
     EXPECT_TRUE(rb->GetFreezeRotation());
     auto* surface = instance->GetComponent<NavMeshSurface>();
     EXPECT_FLOAT_EQ(surface->GetSettings().agentRadius, 0.4f);
+    EXPECT_FLOAT_EQ(surface->GetSettings().agentHeight, 2.0f);  // absent: the default
+    EXPECT_EQ(surface->GetLayers(), LayerMask::Of(0));          // authored by name
 
     // The box set is solid for rays, at the level's place.
     RaycastHit hit;
