@@ -17,6 +17,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Graphics.h"
 
 namespace {
 
@@ -27,11 +29,16 @@ struct Options {
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir = TARNWICK_ASSETS_DIR;
     std::string scene;
+    std::filesystem::path screenshot;
 };
+
+// Frames run before a screenshot is taken when --frames is not given: one second of game time,
+// long enough for particles and trails to show.
+constexpr int SCREENSHOT_FRAMES = 60;
 
 const char* const USAGE =
     "usage: tarnwick [--headless] [--frames N] [--seed N] [--data-dir DIR] [--assets-dir DIR] [--scene "
-    "NAME]\n";
+    "NAME] [--screenshot FILE.png]\n";
 
 bool ParseNumber(const char* text, long long& out) {
     char* end = nullptr;
@@ -71,6 +78,9 @@ bool Parse(int argc, char** argv, Options& o) {
         } else if (a == "--assets-dir") {
             if (!value(v)) return false;
             o.assetsDir = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            o.screenshot = v;
         } else if (a == "--scene") {
             if (!value(v)) return false;
             o.scene = v;
@@ -81,6 +91,11 @@ bool Parse(int argc, char** argv, Options& o) {
             std::fprintf(stderr, "tarnwick: unknown option \"%s\"\n%s", argv[i], USAGE);
             return false;
         }
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        std::fprintf(stderr, "tarnwick: --screenshot renders, so it can't be combined with --headless\n%s",
+                     USAGE);
+        return false;
     }
     return true;
 }
@@ -115,10 +130,10 @@ int main(int argc, char** argv) {
     Engine::Log::AddSink(std::make_shared<Engine::ConsoleLogSink>());
     Engine::Log::AddSink(std::make_shared<Engine::FileLogSink>(options.dataDir / "tarnwick.log"));
 
-    if (!options.headless) {
-        Engine::Log::Warning("This build has no window yet; running headless");
-        options.headless = true;
-    }
+    // A screenshot run is deterministic like a headless one (fixed frame time on the virtual clock,
+    // no sound device) but draws through OpenGL into a hidden window.
+    const bool screenshot = !options.screenshot.empty();
+    if (screenshot && options.frames < 0) options.frames = SCREENSHOT_FRAMES;
 
     Engine::AssetDatabase::SetRoot(options.assetsDir);
     Engine::ProjectSettings project;
@@ -129,7 +144,7 @@ int main(int argc, char** argv) {
     }
 
     Engine::ApplicationSettings settings;
-    settings.headless = options.headless;
+    settings.headless = options.headless || screenshot;
     settings.assetsDir = options.assetsDir;
     settings.dataDir = options.dataDir;
     settings.seed = options.seed;
@@ -138,12 +153,24 @@ int main(int argc, char** argv) {
     settings.developmentBuild = true;
 #endif
     Engine::Application app(settings);
+    // Touches, mouse and keys are pumped from the first frame on.
+    Engine::Input::Install();
     app.SetTargetFrameRate(project.targetFrameRate);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     app.AddHook(Engine::FramePhase::FrameStart, [&] {
         if (g_stop) app.Quit(0);
     });
+
+    Engine::GraphicsSettings graphics;
+    graphics.offscreen = screenshot;
+    if (!Engine::Graphics::Start(app, options.headless, graphics)) {
+        std::fprintf(stderr,
+                     "tarnwick: can't %s (see the log above); use --headless to run without a screen\n",
+                     screenshot ? "render offscreen" : "open a window");
+        return 1;
+    }
+    if (screenshot) Engine::Graphics::CaptureOnStop(options.screenshot);
 
     std::string first = options.scene.empty() ? project.firstScene : options.scene;
     if (!app.Scenes().LoadScene(first)) {
@@ -154,5 +181,6 @@ int main(int argc, char** argv) {
     Engine::Log::Info("Started with scene \"" + first + "\"");
     app.Run(options.frames);
     Engine::Log::Info("Stopped after " + std::to_string(Engine::Time::FrameCount()) + " frames");
+    if (screenshot && !Engine::Graphics::CaptureSucceeded()) return 1;
     return app.ExitCode();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/reactive/Observable.h"
 #include "engine/reactive/SubscriberList.h"
+#include "engine/reflect/FieldTraits.h"
 
 namespace Engine {
 
@@ -143,6 +144,32 @@ private:
 template <class T>
 ReadOnlyReactiveProperty<T> ReactiveProperty<T>::AsReadOnly() const {
     return ReadOnlyReactiveProperty<T>(_state);
+}
+
+// A reactive value as an authored field: read and written as its value. Loading assigns with
+// SetValue (subscribers, if any, see the change); cloning copies the value.
+template <class T>
+struct FieldTraits<ReactiveProperty<T>> {
+    static bool Read(ReactiveProperty<T>& v, JsonView j, LoadContext& c) {
+        T value = v.Value();
+        if (!FieldTraits<T>::Read(value, j, c)) return false;
+        v.SetValue(value);
+        return true;
+    }
+    static void Write(const ReactiveProperty<T>& v, JsonWriter out) { FieldTraits<T>::Write(v.Value(), out); }
+    static void Remap(ReactiveProperty<T>& v, const ObjectRemap& remap) requires requires(T& m) {
+        FieldTraits<T>::Remap(m, remap);
+    }
+    {
+        T value = v.Value();
+        FieldTraits<T>::Remap(value, remap);
+        v.SetValue(value);
+    }
+};
+
+template <class T>
+void FieldCopy(ReactiveProperty<T>& to, const ReactiveProperty<T>& from) {
+    to.SetValue(from.Value());
 }
 
 }  // namespace Engine

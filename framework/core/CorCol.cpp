@@ -4,6 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "engine/tween/AnimationCurve.h"
 
 namespace Ambrel::Utilities {
 
@@ -54,6 +55,16 @@ Engine::Routine Run(float d, TimeScaleType type, Curve curve, CorCol::ValueUpdat
     }
 }
 
+// The curve-and-time-type form with a zero duration: the curve's value at 1, no completion call.
+Engine::Routine CurveAtEnd(Engine::AnimationCurve curve, CorCol::ValueUpdate update) {
+    if (update) update(curve.Evaluate(1.0f));
+    co_return;
+}
+
+Curve Evaluator(const Engine::AnimationCurve& curve) {
+    return [curve](float p) { return curve.Evaluate(p); };
+}
+
 }  // namespace
 
 Engine::Routine CorCol::DelayAction(float delay, Action action) {
@@ -75,6 +86,17 @@ Engine::Routine CorCol::LerpValue01(float duration, ValueUpdate valueUpdate, Act
 Engine::Routine CorCol::LerpValue01(float duration, TimeScaleType timeScaleType, ValueUpdate valueUpdate,
                                     Action onComplete) {
     return Run(duration, timeScaleType, {}, std::move(valueUpdate), std::move(onComplete));
+}
+
+Engine::Routine CorCol::LerpValue01(float duration, const Engine::AnimationCurve& curve, ValueUpdate valueUpdate,
+                                    Action onComplete) {
+    return Run(duration, TimeScaleType::NORMAL, Evaluator(curve), std::move(valueUpdate), std::move(onComplete));
+}
+
+Engine::Routine CorCol::LerpValue01(float duration, const Engine::AnimationCurve& curve, TimeScaleType timeScaleType,
+                                    ValueUpdate valueUpdate, Action onComplete) {
+    if (duration == 0.0f) return CurveAtEnd(curve, std::move(valueUpdate));
+    return Run(duration, timeScaleType, Evaluator(curve), std::move(valueUpdate), std::move(onComplete));
 }
 
 Engine::RoutineHandle CorCol::Start(Engine::Routine routine, TimeScaleType type,

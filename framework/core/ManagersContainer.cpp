@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/async/CancellationTokenSource.h"
-#include "engine/async/Delays.h"
-#include "engine/async/OperationCanceledException.h"
-#include "engine/async/TaskCompletionSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "framework/core/Manager.h"
+#include "framework/core/RegistrationAwaiter.h"
 
 namespace Ambrel::Core::ManagersCore {
 
@@ -28,7 +25,7 @@ void ManagersContainer::RegisterManager(const Engine::TypeInfo& type, Manager<>*
         return;
     }
     entry = Engine::Ref<Manager<>>(manager);
-    _newRegisteredManager.SetValue(entry);
+    _newRegisteredManager.SetValue(Engine::Ref<Engine::Object>(manager));
 }
 
 void ManagersContainer::UnregisterManager(const Engine::TypeInfo& type, Manager<>* manager) {
@@ -44,56 +41,14 @@ Manager<>* ManagersContainer::Resolve(const Engine::TypeInfo& type) const {
     return it == _registeredManagers.end() ? nullptr : it->second.Get();
 }
 
-namespace {
-
-// One waiter of ResolveAsync: its completion, subscription and timer.
-struct Waiter {
-    Engine::TaskCompletionSource<Manager<>*> completion;
-    Engine::Disposable subscription;
-    Engine::CancellationTokenSource timer;
-
-    void Finish(Manager<>* manager) {
-        if (!completion.TrySetResult(manager)) return;
-        subscription.Dispose();
-        timer.Cancel();
-    }
-};
-
-Engine::Task<void> TimeOut(std::shared_ptr<Waiter> waiter, float seconds, std::string typeName) {
-    try {
-        co_await Engine::Delay(seconds, Engine::TimeBase::Realtime, waiter->timer.Token());
-    } catch (const Engine::OperationCanceledException&) {
-        co_return;
-    }
-    if (waiter->completion.GetTask().IsCompleted()) co_return;
-    Engine::Log::Error("[ManagersContainer]: Awaiting for " + typeName + " Manager timed out!");
-    waiter->Finish(nullptr);
-}
-
-}  // namespace
-
 Engine::Task<Manager<>*> ManagersContainer::ResolveAsync(const Engine::TypeInfo& type, float timeOut) {
-    if (Manager<>* m = Resolve(type)) return Engine::Task<Manager<>*>::FromResult(m);
-
-    auto waiter = std::make_shared<Waiter>();
-    std::weak_ptr<Waiter> weak = waiter;
-    const Engine::TypeInfo* wanted = &type;
-    // The current value comes first: a manager that registered earlier and is still the latest
-    // one (even if unregistered since) is taken at once.
-    Engine::Disposable subscription =
-        _newRegisteredManager.Subscribe([weak, wanted](const Engine::Ref<Manager<>>& m) {
-            Manager<>* manager = m.Get();
-            if (!manager || &manager->GetType() != wanted) return;
-            if (auto w = weak.lock()) w->Finish(manager);
-        });
-    Engine::Task<Manager<>*> result = waiter->completion.GetTask();
-    if (result.IsCompleted()) {
-        subscription.Dispose();
-        return result;
-    }
-    waiter->subscription = std::move(subscription);
-    TimeOut(waiter, timeOut, type.FullName()).Forget();
-    return result;
+    if (Manager<>* m = Resolve(type)) co_return m;
+    // A manager that registered earlier and is still the latest one (even if unregistered since)
+    // is taken at once: the latest registration is the stream's current value.
+    Engine::Object* found = co_await RegistrationAwaiter::Await(
+        _newRegisteredManager.AsObservable(), type, timeOut,
+        "[ManagersContainer]: Awaiting for " + type.FullName() + " Manager timed out!");
+    co_return dynamic_cast<Manager<>*>(found);
 }
 
 void ManagersContainer::AddManagerToCatalog(const Engine::TypeInfo& type, Manager<>* owner) {

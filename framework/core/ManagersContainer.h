@@ -67,7 +67,7 @@ private:
         Engine::Ref<Manager<>> owner;
     };
     std::unordered_map<const Engine::TypeInfo*, Engine::Ref<Manager<>>> _registeredManagers;
-    Engine::ReactiveProperty<Engine::Ref<Manager<>>> _newRegisteredManager;
+    Engine::ReactiveProperty<Engine::Ref<Engine::Object>> _newRegisteredManager;
     std::vector<CatalogEntry> _catalogedManagersTypes;
 };
 

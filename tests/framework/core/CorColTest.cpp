@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+
+#include <fmt/format.h>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/tween/AnimationCurve.h"
 #include "framework/core/CorCol.h"
 #include "support/EngineFixture.h"
 
@@ -44,29 +49,7 @@ TEST_F(CorColTest, LerpAtTenFramesPerSecond) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "done"), 1);
 }
 
-TEST_F(CorColTest, EndsOneStepAfterTheTimeIsReached) {
-    RunFrames(1, 0.25f);  // the start step then reads a frame time of 0.25
-    CorCol::Start(CorCol::LerpValue01(0.5f, Record(), Done()));
-    EXPECT_EQ(updates, std::vector<float>({0.5f}));
-    RunFrames(1, 0.25f);
-    EXPECT_EQ(updates, std::vector<float>({0.5f, 1.0f}));
-    EXPECT_EQ(events.back(), "update") << "time reached, but the finish comes one step later";
-    RunFrames(1, 0.25f);
-    EXPECT_EQ(updates.back(), 1.0f);
-    EXPECT_EQ(events, std::vector<std::string>({"update", "update", "update", "done"}));
-}
 
-TEST_F(CorColTest, TimeScaleZeroFreezesNormalButNotUnscaled) {
-    Engine::Time::SetTimeScale(0.0f);
-    bool normalDone = false, unscaledDone = false;
-    CorCol::Start(CorCol::DelayAction(0.2f, [&] { normalDone = true; }));
-    CorCol::Start(CorCol::LerpValue01(0.2f, TimeScaleType::UNSCALED, {}, [&] { unscaledDone = true; }),
-                  TimeScaleType::UNSCALED);
-    RunFrames(30, 0.1f);
-    EXPECT_FALSE(normalDone);
-    EXPECT_TRUE(unscaledDone);
-    Engine::Time::SetTimeScale(1.0f);
-}
 
 TEST_F(CorColTest, FixedRoutinesStepAfterEveryPhysicsStep) {
     // 0.02 s physics steps; a 0.05 s frame runs two or three of them.
@@ -78,15 +61,6 @@ TEST_F(CorColTest, FixedRoutinesStepAfterEveryPhysicsStep) {
     EXPECT_LE(steps, 1 + 10);
 }
 
-TEST_F(CorColTest, ZeroDuration) {
-    // Plain overloads: +infinity first, then 1 and done one step later.
-    CorCol::Start(CorCol::LerpValue01(0.0f, Record(), Done()));
-    ASSERT_EQ(updates.size(), 1u);
-    EXPECT_TRUE(std::isinf(updates[0]));
-    RunFrames(1);
-    EXPECT_EQ(updates.back(), 1.0f);
-    EXPECT_EQ(events.back(), "done");
-}
 
 TEST_F(CorColTest, RoutineBoundToAnOwnerStopsWithIt) {
     auto* go = Engine::GameObject::Create("Owner");
@@ -96,5 +70,71 @@ TEST_F(CorColTest, RoutineBoundToAnOwnerStopsWithIt) {
     RunFrames(20, 0.1f);
     EXPECT_FALSE(done);
 }
+
+
+// Step sequences at a steady 0.25 s frame, as "update values … done" (the routine starts after one
+// frame, so its starting step reads 0.25 s too).
+struct StepCase {
+    const char* name;
+    float timeScale;
+    TimeScaleType runAs;
+    std::function<Engine::Routine(CorCol::ValueUpdate, CorCol::Action)> make;
+    const char* expected;
+};
+
+Engine::AnimationCurve Doubling() {
+    return Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 2.0f);
+}
+
+class CorColSteps : public EngineFixture, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(CorColSteps, Sequence) {
+    const StepCase& c = GetParam();
+    std::string seen;
+    auto add = [&](const std::string& s) { seen += (seen.empty() ? "" : " ") + s; };
+    Engine::Time::SetTimeScale(c.timeScale);
+    RunFrames(1, 0.25f);
+    CorCol::Start(c.make([&](float v) { add(std::isinf(v) ? "inf" : fmt::format("{:g}", v)); }, [&] { add("done"); }),
+                  c.runAs);
+    RunFrames(6, 0.25f);
+    Engine::Time::SetTimeScale(1.0f);
+    EXPECT_EQ(seen, c.expected);
+}
+
+using U = CorCol::ValueUpdate;
+using A = CorCol::Action;
+INSTANTIATE_TEST_SUITE_P(
+    CorCol, CorColSteps,
+    ::testing::Values(
+        StepCase{"Lerp", 1, TimeScaleType::NORMAL, [](U u, A a) { return CorCol::LerpValue01(0.5f, u, a); },
+                 "0.5 1 1 done"},
+        StepCase{"LerpOverTime", 1, TimeScaleType::NORMAL, [](U u, A a) { return CorCol::LerpValue01(0.6f, u, a); },
+                 "0.416667 0.833333 1.25 1 done"},
+        StepCase{"Curve", 1, TimeScaleType::NORMAL,
+                 [](U u, A a) { return CorCol::LerpValue01(0.5f, Doubling(), u, a); }, "1 2 1 done"},
+        StepCase{"CurveEndingAtZero", 1, TimeScaleType::NORMAL,
+                 [](U u, A a) {
+                     return CorCol::LerpValue01(0.5f, Engine::AnimationCurve::Linear(0, 1, 1, 0), u, a);
+                 },
+                 "0.5 0 1 done"},
+        StepCase{"CurveAndTimeType", 1, TimeScaleType::UNSCALED,
+                 [](U u, A a) { return CorCol::LerpValue01(0.5f, Doubling(), TimeScaleType::UNSCALED, u, a); },
+                 "1 2 1 done"},
+        StepCase{"CurveAndTimeTypeZeroDuration", 1, TimeScaleType::NORMAL,
+                 [](U u, A a) { return CorCol::LerpValue01(0.0f, Doubling(), TimeScaleType::NORMAL, u, a); }, "2"},
+        StepCase{"ZeroDuration", 1, TimeScaleType::NORMAL, [](U u, A a) { return CorCol::LerpValue01(0.0f, u, a); },
+                 "inf 1 done"},
+        StepCase{"TimeTypeZeroDuration", 1, TimeScaleType::UNSCALED,
+                 [](U u, A a) { return CorCol::LerpValue01(0.0f, TimeScaleType::UNSCALED, u, a); }, "inf 1 done"},
+        StepCase{"TimeScaleZeroFreezesNormal", 0, TimeScaleType::NORMAL,
+                 [](U u, A a) { return CorCol::LerpValue01(0.5f, u, a); }, "0"},
+        StepCase{"TimeScaleZeroUnscaledGoesOn", 0, TimeScaleType::UNSCALED,
+                 [](U u, A a) { return CorCol::LerpValue01(0.5f, TimeScaleType::UNSCALED, u, a); },
+                 "0.5 1 1 done"},
+        StepCase{"DelayAction", 1, TimeScaleType::NORMAL, [](U, A a) { return CorCol::DelayAction(0.5f, a); },
+                 "done"},
+        StepCase{"DelayWithType", 0, TimeScaleType::UNSCALED,
+                 [](U, A) { return CorCol::Delay(0.5f, TimeScaleType::UNSCALED); }, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,104 @@
+// Frame time of the Sandbox scene rendered offscreen through OpenGL (Mesa's software rasteriser
+// on CI) with thousands of extra primitives and a screen full of UI, and the draw calls it took.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/UIDrawList.h"
+
+namespace {
+
+constexpr Engine::PrimitiveType KINDS[] = {Engine::PrimitiveType::Box, Engine::PrimitiveType::Sphere,
+                                           Engine::PrimitiveType::Capsule, Engine::PrimitiveType::Cylinder,
+                                           Engine::PrimitiveType::Cone};
+
+// A canvas-sized load of UI: panels, a grid of buttons and rows of glyph-sized quads, the way a
+// full screen of widgets and text fills the draw list.
+void FillUI() {
+    Engine::UIDrawList& list = Engine::UIDrawList::Current();
+    const Engine::Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    auto quad = [&](float x, float y, float w, float h, Engine::Color c) {
+        const Engine::Vector2 p[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+        list.AddQuad(p, uv, c, nullptr);
+    };
+    quad(0, 0, 1280, 90, {0.1f, 0.1f, 0.15f, 0.8f});
+    quad(0, 640, 1280, 80, {0.1f, 0.1f, 0.15f, 0.8f});
+    for (int i = 0; i < 40; ++i)
+        quad(20.0f + float(i % 10) * 125, 100.0f + float(i / 10) * 60, 110, 48, {0.9f, 0.6f, 0.2f, 1});
+    for (int i = 0; i < 1200; ++i)
+        quad(10.0f + float(i % 120) * 10.5f, 10.0f + float(i / 120) * 7.5f, 8, 12, {1, 1, 1, 1});
+}
+
+// `extra` primitives on a grid, `materials` shared materials among them (each renderer its own
+// material when materials is 0, which defeats batching).
+void Run(benchmark::State& state, int extra, int materials) {
+    Engine::AssetDatabase::UnloadAll();
+    Engine::AssetDatabase::SetRoot(TARNWICK_ASSETS_DIR);
+    Engine::RenderSettings::Reset();
+    Engine::ApplicationSettings settings;
+    settings.assetsDir = TARNWICK_ASSETS_DIR;
+    auto app = std::make_unique<Engine::Application>(settings);
+    Engine::GraphicsSettings graphics;
+    graphics.offscreen = true;
+    if (!Engine::Graphics::Start(*app, false, graphics)) {
+        state.SkipWithError("offscreen OpenGL 3.3 is not available");
+        return;
+    }
+    if (!app->Scenes().LoadScene("Sandbox")) {
+        state.SkipWithError("the Sandbox scene did not load");
+        return;
+    }
+    std::vector<std::unique_ptr<Engine::Material>> owned;
+    for (int m = 0; m < std::max(materials, 1); ++m) {
+        owned.push_back(std::make_unique<Engine::Material>("Lit"));
+        owned.back()->SetColor(Engine::Color::HSVToRGB(float(m) / float(std::max(materials, 1)), 0.6f, 0.9f));
+    }
+    for (int i = 0; i < extra; ++i) {
+        auto* go = Engine::GameObject::Create("Extra");
+        go->GetTransform().SetPosition(
+            {float(i % 50) - 25.0f, 0.3f + float((i / 50) % 4) * 0.8f, 4.0f + float(i / 200) * 3.0f});
+        go->GetTransform().SetLocalScale({0.4f, 0.4f, 0.4f});
+        auto* r = go->AddComponent<Engine::MeshRenderer>();
+        r->SetPrimitive(KINDS[i % 5]);
+        r->SetSharedMaterial(owned[size_t(i % int(owned.size()))].get());
+        if (materials == 0) r->GetMaterial();
+    }
+    auto ui = app->AddHook(Engine::FramePhase::Render, FillUI, -100);
+    for (int i = 0; i < 3; ++i)
+        app->Step(1.0f / 60);
+    Engine::Graphics::Finish();
+    for (auto _ : state) {
+        app->Step(1.0f / 60);
+        Engine::Graphics::Finish();
+    }
+    const Engine::FrameStats& stats = Engine::Graphics::LastFrameStats();
+    state.counters["draw_calls"] = double(stats.drawCalls);
+    state.counters["instances"] = double(stats.instances);
+    state.counters["quads"] = double(stats.quads);
+    state.counters["ui_triangles"] = double(stats.uiTriangles);
+    app->RemoveHook(ui);
+    app.reset();
+    Engine::AssetDatabase::UnloadAll();
+}
+
+void BM_SandboxFrame(benchmark::State& state) {
+    Run(state, int(state.range(0)), 6);
+}
+void BM_SandboxFrameUnbatched(benchmark::State& state) {
+    Run(state, int(state.range(0)), 0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SandboxFrame)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SandboxFrameUnbatched)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);

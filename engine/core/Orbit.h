@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+
+namespace Engine {
+
+// Moves its object round a horizontal circle of `radius` about where it stood when it started,
+// `speed` degrees per second of scaled time, starting at the angle `phase` (degrees; 0 is +z,
+// 90 is +x, so a positive speed turns the way a positive turn about +y does). Authored demos and
+// benchmarks use it to give trails and lights something to follow.
+//   {"type": "Engine.Orbit", "radius": 2, "speed": 90}
+class Orbit : public Behaviour {
+    ENGINE_OBJECT(Orbit, Behaviour)
+public:
+    Orbit() = default;
+
+    float GetRadius() const { return _radius; }
+    void SetRadius(float radius) { _radius = radius; }
+    float GetSpeed() const { return _speed; }
+    void SetSpeed(float degreesPerSecond) { _speed = degreesPerSecond; }
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    void Place();
+    float _radius = 1.0f;
+    float _speed = 90.0f;
+    float _phase = 0.0f;
+    float _angle = 0.0f;
+    Vector3 _centre{0, 0, 0};
+};
+
+}  // namespace Engine

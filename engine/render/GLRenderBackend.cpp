@@ -1,0 +1,950 @@
+#include "engine/render/GLRenderBackend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/render/UIDrawList.h"
+
+namespace Engine {
+
+namespace {
+
+// Shared by the mesh, quad and sky shaders: linear or exponential fog by distance from the eye.
+const char* const FOG_GLSL = R"(
+uniform int uFog;
+uniform int uFogMode;
+uniform vec4 uFogColor;
+uniform vec3 uFogParams;  // start, end, density
+uniform vec3 uEye;
+vec3 ApplyFog(vec3 c, vec3 world) {
+    if (uFog == 0) return c;
+    float d = length(world - uEye);
+    float f = uFogMode == 0 ? clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0)
+                            : exp(-uFogParams.z * d);
+    return mix(uFogColor.rgb, c, f);
+}
+)";
+
+const char* const MESH_VS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;  // rgb emission, a: "_Offset"
+layout(location = 9) in vec4 iNormal0;  // inverse transpose of the model matrix's 3 x 3 part
+layout(location = 10) in vec4 iNormal1;
+layout(location = 11) in vec4 iNormal2;
+uniform mat4 uViewProj;
+uniform float _CustomTime;
+uniform float _WaveAmplitude;
+uniform float _WaveSpeed;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vEmission;
+out vec3 vWorld;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec3 p = aPos + aNormal * (_WaveAmplitude * sin(_CustomTime * _WaveSpeed + iEmission.a));
+    vec4 world = model * vec4(p, 1.0);
+    vWorld = world.xyz;
+    // Normals take the inverse transpose so stretched objects are still lit across their surface.
+    vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
+    vUV = aUV;
+    vColor = iColor;
+    vEmission = iEmission.rgb;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const MESH_FS = R"(
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vEmission;
+in vec3 vWorld;
+uniform sampler2D _MainTex;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec4 albedo = vColor * texture(_MainTex, vUV);
+    vec3 c = albedo.rgb;
+#ifdef LIT
+    // Half-Lambert: the dark side still shows its shape.
+    float h = dot(normalize(vNormal), -uLightDir) * 0.5 + 0.5;
+    c = albedo.rgb * (uAmbient + uLightColor * (h * h));
+#endif
+    c += vEmission;
+    fragColor = vec4(ApplyFog(c, vWorld), albedo.a);
+}
+)";
+
+const char* const QUAD_VS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    vWorld = aPos;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const QUAD_FS = R"(
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor * _Color * texture(_MainTex, vUV);
+    fragColor = vec4(ApplyFog(c.rgb, vWorld), c.a);
+}
+)";
+
+// One triangle that covers the viewport; the view direction is rebuilt from the far plane.
+const char* const SKY_VS = R"(
+uniform mat4 uInvViewProj;
+out vec3 vNear;
+out vec3 vFar;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 n = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 f = uInvViewProj * vec4(p, 1.0, 1.0);
+    vNear = n.xyz / n.w;
+    vFar = f.xyz / f.w;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const SKY_FS = R"(
+in vec3 vNear;
+in vec3 vFar;
+uniform vec4 _SkyTop;
+uniform vec4 _SkyHorizon;
+uniform vec4 _SkyBottom;
+out vec4 fragColor;
+void main() {
+    float y = normalize(vFar - vNear).y;
+    vec3 c = y >= 0.0 ? mix(_SkyHorizon.rgb, _SkyTop.rgb, pow(y, 0.6))
+                      : mix(_SkyHorizon.rgb, _SkyBottom.rgb, pow(-y, 0.6));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const UI_VS = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const UI_FS = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(_MainTex, vUV); }
+)";
+
+constexpr int INSTANCE_FLOATS = 36;  // model matrix, colour, emission + offset, normal matrix
+constexpr int INSTANCE_ATTRIBUTES = INSTANCE_FLOATS / 4;
+
+GLuint CompileStage(GLenum type, const std::string& source, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
+        error = std::string("shader compile error: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<int, GLint> byProperty;
+    // Uniforms the last material set; put back to zero before the next material applies.
+    std::vector<std::pair<GLint, bool>> materialUniforms;  // location, is colour
+    GLint viewProj = -1, invViewProj = -1, eye = -1, fog = -1, fogMode = -1, fogColor = -1, fogParams = -1;
+    GLint lightDir = -1, lightColor = -1, ambient = -1, screen = -1, mainTex = -1;
+
+    bool Build(const char* vs, const char* fs, const std::string& defines, bool fog, std::string& error) {
+        std::string head = "#version 330 core\n" + defines + (fog ? FOG_GLSL : "");
+        GLuint v = CompileStage(GL_VERTEX_SHADER, "#version 330 core\n" + defines + vs, error);
+        GLuint f = v ? CompileStage(GL_FRAGMENT_SHADER, head + fs, error) : 0;
+        if (!v || !f) {
+            if (v) glDeleteShader(v);
+            return false;
+        }
+        id = glCreateProgram();
+        glAttachShader(id, v);
+        glAttachShader(id, f);
+        glLinkProgram(id);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetProgramInfoLog(id, sizeof(log) - 1, nullptr, log);
+            error = std::string("shader link error: ") + log;
+            return false;
+        }
+        viewProj = glGetUniformLocation(id, "uViewProj");
+        invViewProj = glGetUniformLocation(id, "uInvViewProj");
+        eye = glGetUniformLocation(id, "uEye");
+        this->fog = glGetUniformLocation(id, "uFog");
+        fogMode = glGetUniformLocation(id, "uFogMode");
+        fogColor = glGetUniformLocation(id, "uFogColor");
+        fogParams = glGetUniformLocation(id, "uFogParams");
+        lightDir = glGetUniformLocation(id, "uLightDir");
+        lightColor = glGetUniformLocation(id, "uLightColor");
+        ambient = glGetUniformLocation(id, "uAmbient");
+        screen = glGetUniformLocation(id, "uScreen");
+        mainTex = glGetUniformLocation(id, "_MainTex");
+        return true;
+    }
+    // Uniform location of a shader property, looked up once per program.
+    GLint Location(int property) {
+        auto it = byProperty.find(property);
+        if (it != byProperty.end()) return it->second;
+        GLint loc = glGetUniformLocation(id, Shader::PropertyName(property).c_str());
+        byProperty.emplace(property, loc);
+        return loc;
+    }
+};
+
+struct MeshGpu {
+    Ref<Mesh> mesh;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    uint32_t version = 0;
+};
+
+struct TextureGpu {
+    Ref<Texture> texture;
+    GLuint id = 0;
+};
+
+struct DrawItem {
+    Program* program;
+    const Material* material;
+    const Mesh* mesh;
+    const Renderer* solo;  // set when the property block carries values beyond the instanced ones
+    bool transparent;
+    float data[INSTANCE_FLOATS];
+};
+
+struct QuadGroup {
+    Program* program;
+    const Material* material;
+    const Texture* texture;
+    std::vector<QuadVertex> vertices;
+};
+
+bool LayerVisible(int mask, int layer) {
+    return layer < 0 || layer > 31 || ((uint32_t(mask) >> layer) & 1u);
+}
+
+}  // namespace
+
+struct GLRenderBackend::State {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    bool hasFrame = false;
+    Program lit, unlit, quad, sky, ui;
+    GLuint instanceVbo = 0;
+    GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
+    size_t quadIndexCapacity = 0;  // quads the index buffer covers
+    GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+    GLuint emptyVao = 0;
+    GLuint white = 0;
+    std::unordered_map<int, MeshGpu> meshes;
+    std::vector<TextureGpu> textures;
+    std::unordered_set<std::string> warnedShaders;
+    int frames = 0;
+    FrameStats* stats = nullptr;
+    int nextTextureUnit = 1;
+
+    std::vector<DrawItem> items;
+    std::vector<float> instanceData;
+    std::vector<QuadVertex> scratch;
+    std::vector<QuadGroup> groups;
+
+    Program* ProgramFor(const std::string& shader) {
+        if (shader == "Lit") return &lit;
+        if (shader == "Unlit") return &unlit;
+        if (shader == "Particle") return &quad;
+        if (warnedShaders.insert(shader).second)
+            Log::Error("Unknown shader \"" + shader + "\"; drawing with \"Lit\" instead");
+        return &lit;
+    }
+
+    GLuint TextureFor(const Texture* t) {
+        if (!t || t->Width() <= 0 || t->Height() <= 0) return white;
+        if (t->gpuHandle == 0) {
+            GLuint id = 0;
+            glGenTextures(1, &id);
+            t->gpuHandle = id;
+            t->gpuVersion = 0;
+            textures.push_back({Ref<Texture>(const_cast<Texture*>(t)), id});
+        }
+        if (t->gpuVersion != t->Version()) {
+            glBindTexture(GL_TEXTURE_2D, t->gpuHandle);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t->Pixels());
+            GLint filter = t->Filtered() ? GL_LINEAR : GL_NEAREST;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            t->gpuVersion = t->Version();
+        }
+        return t->gpuHandle;
+    }
+
+    MeshGpu& MeshFor(const Mesh& mesh) {
+        MeshGpu& g = meshes[mesh.GetInstanceID()];
+        if (!g.vao) {
+            g.mesh = Ref<Mesh>(const_cast<Mesh*>(&mesh));
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            const GLsizei stride = sizeof(Mesh::Vertex);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Mesh::Vertex, position));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Mesh::Vertex, normal));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Mesh::Vertex, uv));
+            for (GLuint a = 3; a < 3 + INSTANCE_ATTRIBUTES; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            glBindVertexArray(0);
+        }
+        if (g.version != mesh.Version()) {
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.Vertices().size() * sizeof(Mesh::Vertex)),
+                         mesh.Vertices().data(), GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.Indices().size() * sizeof(uint32_t)),
+                         mesh.Indices().data(), GL_STATIC_DRAW);
+            glBindVertexArray(0);
+            g.count = GLsizei(mesh.Indices().size());
+            g.version = mesh.Version();
+        }
+        return g;
+    }
+
+    // Frees GPU copies of meshes and textures that no longer exist.
+    void Sweep() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (!it->second.mesh) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ibo);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::erase_if(textures, [](TextureGpu& t) {
+            if (t.texture) return false;
+            glDeleteTextures(1, &t.id);
+            return true;
+        });
+    }
+
+    void EnsureFramebuffer(int w, int h) {
+        if (fbo && w == width && h == height) return;
+        if (!fbo) {
+            glGenFramebuffers(1, &fbo);
+            glGenRenderbuffers(1, &color);
+            glGenRenderbuffers(1, &depth);
+        }
+        width = w;
+        height = h;
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        hasFrame = false;
+    }
+
+    void Draw(GLenum mode, GLsizei count, const void* offset, GLsizei instances = 0) {
+        if (instances > 0)
+            glDrawElementsInstanced(mode, count, GL_UNSIGNED_INT, offset, instances);
+        else
+            glDrawElements(mode, count, GL_UNSIGNED_INT, offset);
+        ++stats->drawCalls;
+    }
+
+    void SetCameraUniforms(Program& p, const Camera& camera, const Matrix4x4& viewProj) {
+        glUseProgram(p.id);
+        if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        Vector3 eye = camera.GetTransform().GetPosition();
+        if (p.eye >= 0) glUniform3f(p.eye, eye.x, eye.y, eye.z);
+        if (p.fog >= 0) glUniform1i(p.fog, RenderSettings::Fog() ? 1 : 0);
+        if (p.fogMode >= 0) glUniform1i(p.fogMode, RenderSettings::GetFogMode() == FogMode::Linear ? 0 : 1);
+        Color fc = RenderSettings::FogColor();
+        if (p.fogColor >= 0) glUniform4f(p.fogColor, fc.r, fc.g, fc.b, fc.a);
+        if (p.fogParams >= 0)
+            glUniform3f(p.fogParams, RenderSettings::FogStart(), RenderSettings::FogEnd(),
+                        RenderSettings::FogDensity());
+        Light* light = Light::Main();
+        Vector3 dir = light ? light->Direction() : glm::normalize(Vector3(0.3f, -1.0f, 0.45f));
+        Color lc = light ? light->GetColor() : Color::White();
+        float li = light ? light->GetIntensity() : 1.0f;
+        if (p.lightDir >= 0) glUniform3f(p.lightDir, dir.x, dir.y, dir.z);
+        if (p.lightColor >= 0) glUniform3f(p.lightColor, lc.r * li, lc.g * li, lc.b * li);
+        Color amb = RenderSettings::AmbientLight();
+        if (p.ambient >= 0) glUniform3f(p.ambient, amb.r, amb.g, amb.b);
+        if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
+        ApplyGlobals(p);
+    }
+
+    void ApplyGlobals(Program& p) {
+        Shader::ForEachGlobal(
+            [&](int id, float v) {
+                if (GLint loc = p.Location(id); loc >= 0) glUniform1f(loc, v);
+            },
+            [&](int id, const Color& c) {
+                if (GLint loc = p.Location(id); loc >= 0) glUniform4f(loc, c.r, c.g, c.b, c.a);
+            });
+    }
+
+    void ApplyValues(Program& p, const MaterialProperties& values) {
+        for (const auto& e : values.Entries()) {
+            GLint loc = p.Location(e.id);
+            if (loc < 0) continue;
+            switch (e.kind) {
+                case MaterialProperties::Kind::Float:
+                    glUniform1f(loc, e.value);
+                    p.materialUniforms.emplace_back(loc, false);
+                    break;
+                case MaterialProperties::Kind::Color:
+                    glUniform4f(loc, e.color.r, e.color.g, e.color.b, e.color.a);
+                    p.materialUniforms.emplace_back(loc, true);
+                    break;
+                case MaterialProperties::Kind::Texture:
+                    if (e.id == Material::MainTexId()) break;  // bound with the batch
+                    glActiveTexture(GLenum(GL_TEXTURE0 + nextTextureUnit));
+                    glBindTexture(GL_TEXTURE_2D, TextureFor(e.texture.Get()));
+                    glUniform1i(loc, nextTextureUnit++);
+                    glActiveTexture(GL_TEXTURE0);
+                    break;
+            }
+        }
+    }
+
+    // Material values for the next draws; values the previous material set are put back first.
+    void ApplyMaterial(Program& p, const Material& m, const Texture* mainTexture, const Renderer* solo) {
+        for (auto& [loc, isColor] : p.materialUniforms) {
+            if (isColor)
+                glUniform4f(loc, 0, 0, 0, 0);
+            else
+                glUniform1f(loc, 0);
+        }
+        p.materialUniforms.clear();
+        nextTextureUnit = 1;
+        ApplyGlobals(p);
+        ApplyValues(p, m.Properties());
+        if (GLint loc = p.Location(Material::ColorId()); loc >= 0) {
+            Color c = m.GetColor();
+            glUniform4f(loc, c.r, c.g, c.b, c.a);
+        }
+        if (solo) ApplyValues(p, solo->PropertyBlock().Values());
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(mainTexture));
+    }
+
+    void DrawSky(const Camera& camera, const Matrix4x4& viewProj, const Material& sky) {
+        glUseProgram(this->sky.id);
+        Matrix4x4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(this->sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+        Color base = sky.GetColor();
+        bool gradient = sky.GetShader() == "Sky";
+        auto colour = [&](const char* name) {
+            int id = Shader::PropertyToID(name);
+            return gradient && sky.HasProperty(id) ? sky.GetColor(id) : base;
+        };
+        Color top = colour("_SkyTop"), horizon = colour("_SkyHorizon"), bottom = colour("_SkyBottom");
+        glUniform4f(this->sky.Location(Shader::PropertyToID("_SkyTop")), top.r, top.g, top.b, 1);
+        glUniform4f(this->sky.Location(Shader::PropertyToID("_SkyHorizon")), horizon.r, horizon.g, horizon.b,
+                    1);
+        glUniform4f(this->sky.Location(Shader::PropertyToID("_SkyBottom")), bottom.r, bottom.g, bottom.b, 1);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats->drawCalls;
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        (void)camera;
+    }
+
+    void EnsureQuadIndices(size_t quads) {
+        if (quads <= quadIndexCapacity) return;
+        size_t capacity = std::max<size_t>(quads, quadIndexCapacity * 2);
+        capacity = std::max<size_t>(capacity, 1024);
+        std::vector<uint32_t> idx(capacity * 6);
+        for (size_t q = 0; q < capacity; ++q) {
+            uint32_t b = uint32_t(q * 4);
+            const uint32_t pattern[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+            std::copy(pattern, pattern + 6, idx.begin() + long(q * 6));
+        }
+        glBindVertexArray(quadVao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        quadIndexCapacity = capacity;
+    }
+
+    void DrawCamera(const Camera& camera);
+    void DrawMeshes(const Camera& camera, const Matrix4x4& viewProj, bool transparent, size_t begin,
+                    size_t end);
+    void DrawQuads(const Camera& camera, const Matrix4x4& viewProj);
+    void DrawUI();
+};
+
+void GLRenderBackend::State::DrawCamera(const Camera& camera) {
+    Rect r = camera.PixelRect();
+    int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
+    int x1 = int(std::lround(r.XMax())), y1 = int(std::lround(r.YMax()));
+    if (x1 <= x0 || y1 <= y0) return;
+    ++stats->cameras;
+    glViewport(x0, y0, x1 - x0, y1 - y0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    Matrix4x4 viewProj = camera.ViewProjectionMatrix();
+
+    Material* sky = RenderSettings::SkyMaterial();
+    switch (camera.GetClearFlags()) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor: {
+            Color c = camera.GetBackgroundColor();
+            glClearColor(c.r, c.g, c.b, c.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (camera.GetClearFlags() == CameraClearFlags::Skybox && sky) DrawSky(camera, viewProj, *sky);
+            break;
+        }
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    // Mesh renderers become instances, sorted so that equal mesh/shader/material runs are adjacent.
+    items.clear();
+    int mask = camera.GetCullingMask();
+    static const int OFFSET_ID = Shader::PropertyToID("_Offset");
+    for (const Renderer* renderer : Renderer::ActiveRenderers()) {
+        const Mesh* mesh = renderer->GetMesh();
+        if (!mesh || mesh->Indices().empty()) continue;
+        if (!LayerVisible(mask, renderer->GetGameObject().GetLayer())) continue;
+        const Material& m = renderer->DrawMaterial();
+        const MaterialProperties& block = renderer->PropertyBlock().Values();
+        DrawItem item;
+        item.program = ProgramFor(m.GetShader());
+        if (item.program == &quad) item.program = &unlit;
+        item.material = &m;
+        item.mesh = mesh;
+        item.transparent = m.IsTransparent();
+        item.solo = nullptr;
+        Color color = m.GetColor(), emission = m.GetEmissionColor();
+        float offset = m.GetFloat(OFFSET_ID);
+        for (const auto& e : block.Entries()) {
+            if (e.id == Material::ColorId() && e.kind == MaterialProperties::Kind::Color)
+                color = e.color;
+            else if (e.id == Material::EmissionColorId() && e.kind == MaterialProperties::Kind::Color)
+                emission = e.color;
+            else if (e.id == OFFSET_ID && e.kind == MaterialProperties::Kind::Float)
+                offset = e.value;
+            else
+                item.solo = renderer;
+        }
+        const Matrix4x4& model = renderer->GetTransform().LocalToWorldMatrix();
+        std::copy(glm::value_ptr(model), glm::value_ptr(model) + 16, item.data);
+        const float extra[8] = {color.r,    color.g,    color.b,    color.a,
+                                emission.r, emission.g, emission.b, offset};
+        std::copy(extra, extra + 8, item.data + 16);
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        for (int c = 0; c < 3; ++c) {
+            item.data[24 + c * 4] = normal[c].x;
+            item.data[24 + c * 4 + 1] = normal[c].y;
+            item.data[24 + c * 4 + 2] = normal[c].z;
+            item.data[24 + c * 4 + 3] = 0.0f;
+        }
+        items.push_back(item);
+        ++stats->renderers;
+    }
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.transparent != b.transparent) return !a.transparent;
+        if (a.program != b.program) return a.program < b.program;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.solo < b.solo;
+    });
+    instanceData.resize(items.size() * INSTANCE_FLOATS);
+    for (size_t i = 0; i < items.size(); ++i)
+        std::copy(items[i].data, items[i].data + INSTANCE_FLOATS,
+                  instanceData.begin() + long(i * INSTANCE_FLOATS));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instanceData.size() * sizeof(float)), instanceData.data());
+
+    size_t firstTransparent = items.size();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].transparent) {
+            firstTransparent = i;
+            break;
+        }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+    DrawMeshes(camera, viewProj, false, 0, firstTransparent);
+    glEnable(GL_BLEND);
+    // Colour blends by alpha; the frame's own alpha stays opaque (screenshots are of a screen).
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    DrawMeshes(camera, viewProj, true, firstTransparent, items.size());
+    glDisable(GL_CULL_FACE);
+    DrawQuads(camera, viewProj);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GLRenderBackend::State::DrawMeshes(const Camera& camera, const Matrix4x4& viewProj, bool, size_t begin,
+                                        size_t end) {
+    Program* current = nullptr;
+    const Material* currentMaterial = nullptr;
+    const Renderer* currentSolo = nullptr;
+    size_t i = begin;
+    while (i < end) {
+        const DrawItem& first = items[i];
+        size_t j = i + 1;
+        while (j < end && items[j].program == first.program && items[j].material == first.material &&
+               items[j].mesh == first.mesh && items[j].solo == first.solo)
+            ++j;
+        if (first.program != current) {
+            current = first.program;
+            SetCameraUniforms(*current, camera, viewProj);
+            currentMaterial = nullptr;
+        }
+        if (first.material != currentMaterial || first.solo != currentSolo) {
+            ApplyMaterial(*current, *first.material, first.material->GetMainTexture(), first.solo);
+            currentMaterial = first.material;
+            currentSolo = first.solo;
+        }
+        MeshGpu& g = MeshFor(*first.mesh);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const GLsizei stride = INSTANCE_FLOATS * sizeof(float);
+        const size_t base = i * INSTANCE_FLOATS * sizeof(float);
+        for (GLuint a = 0; a < INSTANCE_ATTRIBUTES; ++a)
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                                  (void*)(base + a * 4 * sizeof(float)));
+        Draw(GL_TRIANGLES, g.count, nullptr, GLsizei(j - i));
+        stats->instances += int(j - i);
+        i = j;
+    }
+    glBindVertexArray(0);
+}
+
+void GLRenderBackend::State::DrawQuads(const Camera& camera, const Matrix4x4& viewProj) {
+    const Transform& ct = camera.GetTransform();
+    Vector3 eye = ct.GetPosition(), right = ct.Right(), up = ct.Up();
+    int mask = camera.GetCullingMask();
+    for (QuadGroup& g : groups)
+        g.vertices.clear();
+    size_t used = 0;
+    for (const Renderer* renderer : Renderer::ActiveRenderers()) {
+        if (renderer->GetMesh()) continue;
+        if (!LayerVisible(mask, renderer->GetGameObject().GetLayer())) continue;
+        scratch.clear();
+        renderer->BuildQuads(eye, right, up, scratch);
+        if (scratch.empty()) continue;
+        ++stats->renderers;
+        const Material& m = renderer->DrawMaterial();
+        const Texture* tex = renderer->QuadTexture();
+        size_t g = 0;
+        while (g < used && !(groups[g].material == &m && groups[g].texture == tex))
+            ++g;
+        if (g == used) {
+            if (used == groups.size()) groups.emplace_back();
+            groups[g].program = &quad;
+            groups[g].material = &m;
+            groups[g].texture = tex;
+            groups[g].vertices.clear();
+            ++used;
+        }
+        groups[g].vertices.insert(groups[g].vertices.end(), scratch.begin(), scratch.end());
+    }
+    if (!used) return;
+    scratch.clear();
+    for (size_t g = 0; g < used; ++g)
+        scratch.insert(scratch.end(), groups[g].vertices.begin(), groups[g].vertices.end());
+    size_t totalQuads = scratch.size() / 4;
+    EnsureQuadIndices(totalQuads);
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch.size() * sizeof(QuadVertex)), scratch.data(),
+                 GL_STREAM_DRAW);
+    SetCameraUniforms(quad, camera, viewProj);
+    size_t firstQuad = 0;
+    for (size_t g = 0; g < used; ++g) {
+        size_t quads = groups[g].vertices.size() / 4;
+        ApplyMaterial(quad, *groups[g].material, groups[g].texture, nullptr);
+        glBindVertexArray(quadVao);
+        // Each group's vertices start at firstQuad * 4; the index pattern is relative, so offset the
+        // vertex attributes rather than the indices.
+        const GLsizei stride = sizeof(QuadVertex);
+        const size_t base = firstQuad * 4 * sizeof(QuadVertex);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              (void*)(base + offsetof(QuadVertex, position)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(QuadVertex, uv)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(QuadVertex, color)));
+        Draw(GL_TRIANGLES, GLsizei(quads * 6), nullptr);
+        stats->quads += int(quads);
+        firstQuad += quads;
+    }
+    glBindVertexArray(0);
+}
+
+void GLRenderBackend::State::DrawUI() {
+    UIDrawList& list = UIDrawList::Current();
+    stats->uiCommands = int(list.Commands().size());
+    stats->uiTriangles = int(list.Indices().size() / 3);
+    if (list.Commands().empty() || list.Indices().empty()) {
+        list.Clear();
+        return;
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glUseProgram(ui.id);
+    glUniform2f(ui.screen, float(width), float(height));
+    glUniform1i(ui.mainTex, 0);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.Vertices().size() * sizeof(UIDrawList::Vertex)),
+                 list.Vertices().data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.Indices().size() * sizeof(uint32_t)),
+                 list.Indices().data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const UIDrawList::Command& c : list.Commands()) {
+        if (c.indexCount == 0) continue;
+        if (c.clip.width > 0) {
+            int x0 = int(std::floor(c.clip.x)), y0 = int(std::floor(c.clip.y));
+            int x1 = int(std::ceil(c.clip.XMax())), y1 = int(std::ceil(c.clip.YMax()));
+            if (x1 <= x0 || y1 <= y0) continue;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x0, y0, x1 - x0, y1 - y0);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture));
+        glBindVertexArray(uiVao);
+        Draw(GL_TRIANGLES, GLsizei(c.indexCount), (void*)(size_t(c.firstIndex) * sizeof(uint32_t)));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    list.Clear();
+}
+
+std::unique_ptr<GLRenderBackend> GLRenderBackend::Create(const Window::Settings& settings,
+                                                         std::string& error) {
+    std::unique_ptr<Window> window = Window::Create(settings, error);
+    if (!window) return nullptr;
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is not available (the context offers " + std::to_string(epoxy_gl_version()) + ")";
+        return nullptr;
+    }
+    std::unique_ptr<GLRenderBackend> backend(new GLRenderBackend());
+    backend->_window = std::move(window);
+    backend->_state = std::make_unique<State>();
+    State& s = *backend->_state;
+    if (!s.lit.Build(MESH_VS, MESH_FS, "#define LIT\n", true, error) ||
+        !s.unlit.Build(MESH_VS, MESH_FS, "", true, error) ||
+        !s.quad.Build(QUAD_VS, QUAD_FS, "", true, error) || !s.sky.Build(SKY_VS, SKY_FS, "", false, error) ||
+        !s.ui.Build(UI_VS, UI_FS, "", false, error))
+        return nullptr;
+
+    glGenBuffers(1, &s.instanceVbo);
+    glGenVertexArrays(1, &s.emptyVao);
+
+    glGenVertexArrays(1, &s.quadVao);
+    glGenBuffers(1, &s.quadVbo);
+    glGenBuffers(1, &s.quadIbo);
+    glBindVertexArray(s.quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.quadVbo);
+    for (GLuint a = 0; a < 3; ++a)
+        glEnableVertexAttribArray(a);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.quadIbo);
+
+    glGenVertexArrays(1, &s.uiVao);
+    glGenBuffers(1, &s.uiVbo);
+    glGenBuffers(1, &s.uiIbo);
+    glBindVertexArray(s.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+    const GLsizei stride = sizeof(UIDrawList::Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UIDrawList::Vertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UIDrawList::Vertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UIDrawList::Vertex, color));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiIbo);
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &s.white);
+    glBindTexture(GL_TEXTURE_2D, s.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    int w = 0, h = 0;
+    backend->_window->DrawableSize(w, h);
+    s.EnsureFramebuffer(std::max(w, 1), std::max(h, 1));
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the offscreen framebuffer is incomplete";
+        return nullptr;
+    }
+    return backend;
+}
+
+GLRenderBackend::~GLRenderBackend() {
+    if (!_state) return;
+    State& s = *_state;
+    // The context goes with the window; textures that outlive it must upload again next time.
+    for (TextureGpu& t : s.textures)
+        if (Texture* tex = t.texture.Get()) {
+            tex->gpuHandle = 0;
+            tex->gpuVersion = 0;
+        }
+    _state.reset();
+    _window.reset();
+}
+
+void GLRenderBackend::DrawableSize(int& width, int& height) const {
+    _window->DrawableSize(width, height);
+}
+
+void GLRenderBackend::RenderFrame(FrameStats& stats) {
+    State& s = *_state;
+    s.stats = &stats;
+    int w = 0, h = 0;
+    _window->DrawableSize(w, h);
+    s.EnsureFramebuffer(std::max(w, 1), std::max(h, 1));
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glViewport(0, 0, s.width, s.height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* camera : Camera::AllCameras())
+        s.DrawCamera(*camera);
+    s.DrawUI();
+    s.hasFrame = true;
+    if (++s.frames % 120 == 0) s.Sweep();
+    s.stats = nullptr;
+}
+
+void GLRenderBackend::Present() {
+    State& s = *_state;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    _window->Swap();
+}
+
+bool GLRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    State& s = *_state;
+    width = s.width;
+    height = s.height;
+    if (!s.hasFrame) return false;
+    rgba.resize(size_t(width) * size_t(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // A background colour with alpha below one still shows as opaque on a screen.
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    return true;
+}
+
+void GLRenderBackend::Finish() {
+    glFinish();
+}
+
+bool GLRenderBackend::PollQuitRequest() {
+    return _window->PollQuit();
+}
+
+}  // namespace Engine
