@@ -16,7 +16,8 @@ class NavMeshData;
 // Placement: an enabled agent joins the mesh nearest its position (within 2 × radius, at least
 // 1 m, horizontally and its height vertically) at once when a built mesh is there, otherwise at
 // the next frame that finds one; until then IsOnNavMesh() is false and it does not move.
-// Writing the object's position moves the agent there (as Warp, keeping the destination).
+// Writing the object's position moves the agent there (as Warp, keeping the destination), so an
+// object should not carry both an agent and a dynamic Rigidbody (each would move the other).
 //
 // Destinations: SetDestination accepts a target with mesh within the same reach, and only when
 // a complete path leads there; it refuses an unreachable target (another island, a closed room)
