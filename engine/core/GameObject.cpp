@@ -49,6 +49,7 @@ void GameObject::SetLayer(int layer) {
         Log::Error("Layer " + std::to_string(layer) + " is outside 0..31", this);
         return;
     }
+    if (_layer != layer) Transform::BumpChangeStamp();
     _layer = layer;
 }
 

@@ -16,6 +16,7 @@ ENGINE_REGISTER(Transform, t) {
 }
 
 void Transform::MarkDirty() {
+    ++_changeStamp;
     _worldDirty = true;
     _hasChanged = true;
     if (!_gameObject) return;

@@ -61,6 +61,10 @@ public:
     // Set whenever this transform's world pose changes; cleared by whoever consumes it (physics).
     bool HasChanged() const { return _hasChanged; }
     void SetHasChanged(bool v) { _hasChanged = v; }
+    // Grows with every world-pose change of any transform and every layer change of any object;
+    // caches of poses (the physics world) compare it to skip their sync when nothing moved.
+    static uint64_t ChangeStamp() { return _changeStamp; }
+    static void BumpChangeStamp() { ++_changeStamp; }
 
 protected:
     bool CanBeDisabled() const override { return false; }
@@ -77,6 +81,7 @@ private:
     mutable Matrix4x4 _world{1.0f};
     mutable bool _worldDirty = true;
     bool _hasChanged = true;
+    static inline uint64_t _changeStamp = 0;
 };
 
 }  // namespace Engine

@@ -12,6 +12,8 @@ namespace Engine {
 
 // A set of the 32 object layers as bits (bit n = layer n). Layer names are process-wide; layer 0
 // is "Default" and layer 5 is "UI" from the start, the others are named by the project.
+// ToInt()/FromInt() give the signed 32-bit spelling that authored masks and the framework's
+// LayerMaskExtensions::Contains(int32_t mask, int layer) use (-1 = everything); the bits are the same.
 struct LayerMask {
     static constexpr int LAYER_COUNT = 32;
     static constexpr int UI_LAYER = 5;
@@ -22,6 +24,8 @@ struct LayerMask {
     constexpr explicit LayerMask(uint32_t bits) : value(bits) {}
     static constexpr LayerMask Everything() { return LayerMask(0xffffffffu); }
     static constexpr LayerMask Nothing() { return LayerMask(0u); }
+    static constexpr LayerMask FromInt(int32_t bits) { return LayerMask(uint32_t(bits)); }
+    constexpr int32_t ToInt() const { return int32_t(value); }
     static constexpr LayerMask Of(int layer) {
         return LayerMask(layer >= 0 && layer < 32 ? 1u << layer : 0u);
     }

@@ -42,6 +42,10 @@ Vector3 AbsScale(const Transform& t) {
     return glm::abs(t.GetLossyScale());
 }
 
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 btTransform PoseOf(const Transform& t) {
     return BulletMath::ToBt(t.GetPosition(), t.GetRotation());
 }
@@ -134,6 +138,8 @@ struct PhysicsWorld::Impl {
     int runId = 0;  // of the Application the world belongs to
     double lastStepTime = 0.0;
     bool matrixDirty = false;
+    uint64_t syncedStamp = ~0ull;     // Transform::ChangeStamp() at the last full sync
+    std::vector<Transform*> scratch;  // reused by Sync and Step
 
     // The collider a Bullet object and compound child index stand for.
     static Collider* ResolveCollider(const btCollisionObject* o, int childIndex) {
@@ -212,7 +218,6 @@ struct PhysicsWorld::Impl {
         }
         delete c._shape;
         c._shape = nullptr;
-        ForgetPairs(c);
     }
 
     void ForgetPairs(const Collider& c) {
@@ -321,6 +326,8 @@ struct PhysicsWorld::Impl {
     // --- transforms ----------------------------------------------------------------------------
 
     void Sync() {
+        // Nothing moved and no layer changed since the last sync: skip the walk over everything.
+        if (!matrixDirty && syncedStamp == Transform::ChangeStamp()) return;
         if (matrixDirty) {
             matrixDirty = false;
             for (Rigidbody* b : bodies)
@@ -328,16 +335,17 @@ struct PhysicsWorld::Impl {
             for (Collider* c : colliders)
                 if (c->_object) Refilter(c->_object);
         }
-        std::vector<Transform*> consumed;
+        std::vector<Transform*>& consumed = scratch;
+        consumed.clear();
         for (size_t i = 0; i < bodies.size(); ++i) {
             Rigidbody& b = *bodies[i];
             Transform& t = b.GetTransform();
-            if (b.GetGameObject().GetLayer() != b._layer) {
-                RebuildBody(b);
-                ForgetPairsOfBody(b);
-            }
+            // A layer change re-filters the pairs; the next step's events show the outcome.
+            if (b.GetGameObject().GetLayer() != b._layer) RebuildBody(b);
             if (!t.HasChanged()) continue;
             consumed.push_back(&t);
+            // A non-finite pose would break the broadphase; the body keeps its last good one.
+            if (!Finite(t.GetPosition())) continue;
             if (AbsScale(t) != b._shapeScale) {
                 for (Collider* c : std::vector<Collider*>(b._shapes)) {
                     delete c->_shape;
@@ -365,10 +373,10 @@ struct PhysicsWorld::Impl {
             if (c.GetGameObject().GetLayer() != c._layer) {
                 c._layer = c.GetGameObject().GetLayer();
                 Refilter(c._object);
-                ForgetPairs(c);
             }
             if (!t.HasChanged()) continue;
             consumed.push_back(&t);
+            if (!Finite(t.GetPosition())) continue;
             if (AbsScale(t) != c._shapeScale) {
                 Unplace(c);
                 Place(c);
@@ -379,11 +387,7 @@ struct PhysicsWorld::Impl {
         }
         for (Transform* t : consumed)
             t->SetHasChanged(false);
-    }
-
-    void ForgetPairsOfBody(const Rigidbody& b) {
-        for (Collider* c : b._shapes)
-            ForgetPairs(*c);
+        syncedStamp = Transform::ChangeStamp();
     }
 
     // --- stepping ----------------------------------------------------------------------------
@@ -403,7 +407,8 @@ struct PhysicsWorld::Impl {
         lastStepTime = Time::Mutable().fixedTime;
 
         // Simulated poses back to the transforms, then the colliders that follow moving bodies.
-        std::vector<Transform*> consumed;
+        std::vector<Transform*>& consumed = scratch;
+        consumed.clear();
         for (Rigidbody* b : bodies) {
             if (b->_isKinematic) continue;
             const btTransform& pose = b->_body->getWorldTransform();
@@ -605,6 +610,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 void PhysicsWorld::RemoveCollider(Collider& collider) {
     if (!collider._inWorld) return;
     _impl->Unplace(collider);
+    _impl->ForgetPairs(collider);  // leaving the world ends its pairs without exit events
     auto& list = _impl->colliders;
     int index = collider._worldIndex;
     list[size_t(index)] = list.back();
@@ -841,7 +847,9 @@ float SegmentDistance(Vector3 p, Vector3 a, Vector3 b) {
 
 int PhysicsWorld::OverlapCapsule(Vector3 point0, Vector3 point1, float radius, Collider** results, int size,
                                  LayerMask mask, QueryTriggerInteraction triggers) {
-    if (!results || size <= 0 || !(radius >= 0.0f)) return 0;
+    if (!results || size <= 0 || !(radius >= 0.0f) || !std::isfinite(radius) || !Finite(point0) ||
+        !Finite(point1))
+        return 0;
     _impl->Sync();
     radius = std::max(radius, 1e-4f);
     Vector3 axis = point1 - point0;

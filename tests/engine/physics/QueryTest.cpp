@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,8 @@ TEST(LayerMaskTest, NamesMasksAndAuthoredForms) {
     EXPECT_EQ(LayerMask::GetMask("Default", "Enemies").value, (1u << 0) | (1u << 12));
     EXPECT_TRUE(LayerMask::Of(31).Contains(31));
     EXPECT_FALSE(LayerMask::Of(32).Contains(0));
+    EXPECT_EQ(LayerMask::FromInt(-1), LayerMask::Everything());
+    EXPECT_EQ(LayerMask::Of(31).ToInt(), INT32_MIN);
     LayerMask::SetLayerName(12, "");
     EXPECT_EQ(LayerMask::NameToLayer("Enemies"), -1);
 }
@@ -237,6 +240,29 @@ TEST_F(PhysicsFixture, LayerMatrixIsSymmetricAndTakesEffectOnExistingContacts) {
     Physics::IgnoreLayerCollision(3, 4);
     RunSteps(20);
     EXPECT_LT(ball->GetTransform().GetPosition().y, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsFixture, NonFiniteInputsFindNothingAndLeaveTheWorldWorking) {
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    Ground();
+    GameObject* ball = Make("Ball", {0, 2, 0});
+    ball->AddComponent<SphereCollider>();
+    ball->AddComponent<Rigidbody>();
+    Collider* buffer[4];
+    EXPECT_FALSE(Physics::Raycast({nan, 0, 0}, {0, -1, 0}));
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, nan, 0}));
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, inf, 0}, 1, buffer, 4), 0);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, nan, buffer, 4), 0);
+    ball->GetTransform().SetPosition({nan, 2, 0});  // kept out of the broadphase
+    RunSteps(2);
+    ball->GetTransform().SetPosition({0, 2, 0});
+    RunSteps(100);
+    EXPECT_NEAR(ball->GetTransform().GetPosition().y, 0.5f, 0.05f);
 }
 
 }  // namespace

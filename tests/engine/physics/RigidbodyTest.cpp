@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -210,6 +211,49 @@ TEST_F(PhysicsFixture, DeactivatedBodyLeavesTheWorldAndComesBackWithItsVelocity)
     EXPECT_TRUE(Physics::Raycast({2 * STEP, 5, -5}, {0, 0, 1}));
     RunSteps(1);
     EXPECT_NEAR(ball.go->GetTransform().GetPosition().x, 4 * STEP, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsFixture, AddingABodyToAStaticColliderMakesItFallAndRemovingItLeavesItStatic) {
+    Ground();
+    GameObject* crate = Make("Crate", {0, 3, 0});
+    auto* box = crate->AddComponent<BoxCollider>();
+    RunSteps(10);
+    EXPECT_EQ(crate->GetTransform().GetPosition().y, 3.0f);  // static: stays
+    auto* rb = crate->AddComponent<Rigidbody>();
+    EXPECT_EQ(box->GetAttachedRigidbody(), rb);
+    RunSteps(150);
+    EXPECT_NEAR(crate->GetTransform().GetPosition().y, 0.5f, 0.05f);
+    Object::Destroy(rb);
+    RunSteps(1);
+    EXPECT_EQ(box->GetAttachedRigidbody(), nullptr);
+    crate->GetTransform().SetPosition({0, 3, 0});
+    RunSteps(20);
+    EXPECT_NEAR(crate->GetTransform().GetPosition().y, 3.0f, 1e-5f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, box);
+}
+
+TEST_F(PhysicsFixture, ARotationWrittenToAFrozenBodyIsKeptWhileItMoves) {
+    Ground();
+    GameObject* leader = Make("Leader", {0, 1, 0});
+    leader->AddComponent<CapsuleCollider>();
+    auto* rb = leader->AddComponent<Rigidbody>();
+    rb->SetFreezeRotation(true);
+    RunSteps(5);
+    for (int i = 0; i < 20; ++i) {
+        leader->GetTransform().SetRotation(Math::LookRotation({1, 0, 1}));
+        rb->SetVelocity({2, rb->GetVelocity().y, 2});
+        RunSteps(1);
+    }
+    Vector3 forward = leader->GetTransform().Forward();
+    EXPECT_NEAR(forward.x, std::sqrt(0.5f), 1e-3f);
+    EXPECT_NEAR(forward.z, std::sqrt(0.5f), 1e-3f);
+    EXPECT_GT(leader->GetTransform().GetPosition().x, 0.7f);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Time.h"
 #include "engine/physics/ITriggerHandler.h"
 #include "engine/reactive/CompositeDisposable.h"
 #include "engine/reactive/Observable.h"
@@ -17,10 +18,12 @@ class TriggerRecorder : public Behaviour, public ITriggerHandler {
 public:
     std::vector<std::string> enters, exits;
     int stays = 0;
+    bool allInFixedStep = true;
     bool destroyOtherOnEnter = false;
 
     void OnTriggerEnter(Collider& other) override {
         enters.push_back(other.GetGameObject().GetName());
+        allInFixedStep = allInFixedStep && Time::InFixedStep();
         if (destroyOtherOnEnter) Object::Destroy(&other.GetGameObject());
     }
     void OnTriggerStay(Collider&) override { ++stays; }
@@ -75,6 +78,7 @@ TEST_F(TriggerTest, ABodyPassingThroughAZoneEntersAndExitsOnceOnBothSides) {
     EXPECT_EQ(ballEvents->enters, std::vector<std::string>{"Zone"});
     EXPECT_EQ(ballEvents->exits, std::vector<std::string>{"Zone"});
     EXPECT_EQ(streamed, (std::vector<std::string>{"enter Ball", "exit Ball"}));
+    EXPECT_TRUE(zoneEvents->allInFixedStep);  // delivered inside the physics step
     // The trigger did not stop or deflect the ball.
     EXPECT_NEAR(ball->GetTransform().GetPosition().x, -3 + 5 * 90 * STEP, 1e-3f);
 }
@@ -159,6 +163,29 @@ TEST_F(TriggerTest, AZoneMovedOverAStillBodyByItsTransformEntersIt) {
     zone->GetTransform().SetPosition({5, 1, 0});
     RunSteps(2);
     EXPECT_EQ(events->enters, std::vector<std::string>{"Ball"});
+}
+
+TEST_F(TriggerTest, ReshapingAZoneKeepsItsPairsAndALayerChangeEndsThemWithAnExit) {
+    BoxCollider* zone = Zone();
+    auto* events = zone->GetGameObject().AddComponent<TriggerRecorder>();
+    GameObject* ball = Make("Ball", {0, 1, 0});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    ball->AddComponent<Rigidbody>()->SetUseGravity(false);
+    RunSteps(2);
+    ASSERT_EQ(events->enters.size(), 1u);
+    for (int i = 1; i <= 5; ++i) {  // the zone grows around the ball, one step at a time
+        zone->GetTransform().SetLocalScale(Vector3(1.0f + 0.2f * float(i)));
+        RunSteps(1);
+    }
+    zone->SetSize({1.5f, 2, 2});
+    RunSteps(2);
+    EXPECT_EQ(events->enters.size(), 1u);
+    EXPECT_TRUE(events->exits.empty());
+    Physics::IgnoreLayerCollision(0, 9);
+    ball->SetLayer(9);
+    RunSteps(2);
+    EXPECT_EQ(events->exits, std::vector<std::string>{"Ball"});
+    EXPECT_EQ(events->enters.size(), 1u);
 }
 
 TEST_F(TriggerTest, StreamsCompleteWhenTheColliderIsDestroyed) {
