@@ -6,7 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/PoseRig.h"
 #include "engine/core/Time.h"
-#include "engine/platform/ApplicationLocal.h"
+#include "engine/core/ApplicationLocal.h"
 
 namespace Engine {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
-#include "engine/platform/ApplicationLocal.h"
+#include "engine/core/ApplicationLocal.h"
 #include "engine/platform/CameraBrain.h"
 #include "engine/platform/VirtualCamera.h"
 

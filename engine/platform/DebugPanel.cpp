@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/platform/ApplicationLocal.h"
+#include "engine/core/ApplicationLocal.h"
 #include "engine/platform/DebugPanelGesture.h"
 #include "engine/platform/IDebugPanelDrawer.h"
 

@@ -1,7 +1,7 @@
 #include "engine/platform/EventAnalytics.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/ApplicationLocal.h"
+#include "engine/core/ApplicationLocal.h"
 #include "engine/platform/JsonLinesEventAnalytics.h"
 #include "engine/platform/RecordingEventAnalytics.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/platform/ApplicationLocal.h"
+#include "engine/core/ApplicationLocal.h"
 #include "engine/platform/RecordingHapticsBackend.h"
 #include "engine/platform/SdlHapticsBackend.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/async/Delays.h"
 #include "engine/core/Log.h"
-#include "engine/platform/ApplicationLocal.h"
+#include "engine/core/ApplicationLocal.h"
 #include "engine/platform/IPoolable.h"
 #include "engine/reflect/FieldTraits.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/platform/ApplicationLocal.h"
+#include "engine/core/ApplicationLocal.h"
 #include "engine/platform/JsonLinesProgressionAnalytics.h"
 #include "engine/platform/RecordingProgressionAnalytics.h"
 

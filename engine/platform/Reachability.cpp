@@ -1,6 +1,6 @@
 #include "engine/platform/Reachability.h"
 
-#include "engine/platform/ApplicationLocal.h"
+#include "engine/core/ApplicationLocal.h"
 #include "engine/platform/OsReachabilityBackend.h"
 #include "engine/platform/ScriptedReachabilityBackend.h"
 

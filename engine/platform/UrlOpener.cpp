@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
-#include "engine/platform/ApplicationLocal.h"
+#include "engine/core/ApplicationLocal.h"
 #include "engine/platform/RecordingUrlOpener.h"
 #include "engine/platform/SdlUrlOpener.h"
 

@@ -3,9 +3,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ApplicationLocal.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/RunStatic.h"
 
 namespace Ambrel::Core::OperationsCore {
 
@@ -13,7 +13,7 @@ ENGINE_REGISTER(Operations, t) {}
 
 namespace {
 using Registry = std::unordered_map<const Engine::TypeInfo*, Engine::Ref<OperationBase<>>>;
-Engine::RunStatic<Registry> registeredOperations;
+Engine::ApplicationLocal<Registry> registeredOperations;
 }  // namespace
 
 void Operations::Awake() {

@@ -1,8 +1,8 @@
 #include "game/app/AppCore.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/ApplicationLocal.h"
 #include "engine/core/Log.h"
-#include "engine/core/RunStatic.h"
 #include "engine/platform/DebugPanel.h"
 #include "framework/core/Managers.h"
 #include "framework/core/Operations.h"
@@ -22,8 +22,9 @@ using Ambrel::Core::OperationsCore::Operations;
 ENGINE_REGISTER(AppCore, t) {}
 
 namespace {
-Engine::RunStatic<Engine::ReactiveProperty<bool>> appInitialized;
-}
+// Dropped when the run ends, which cancels whoever still waits for it.
+Engine::ApplicationLocal<Engine::ReactiveProperty<bool>> appInitialized;
+}  // namespace
 
 Engine::ReactiveProperty<bool>& AppCore::AppInitialized() {
     return appInitialized.Get();

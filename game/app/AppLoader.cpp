@@ -30,14 +30,13 @@ Engine::Task<void> WaitFor(const std::shared_ptr<Engine::AsyncOperation>& load) 
     co_await done.GetTask();
 }
 
+// Continues at once when already true; fails with a cancellation when the run ends first.
 Engine::Task<void> WaitUntilInitialized() {
-    auto& initialized = AppCore::AppInitialized();
-    if (initialized.Value()) co_return;
-    Engine::TaskCompletionSource<> done;
-    Engine::Disposable subscription = initialized.Subscribe([done](const bool& v) mutable {
-        if (v) done.TrySetResult();
-    });
-    co_await done.GetTask();
+    if (AppCore::AppInitialized().Value()) co_return;
+    (void)co_await AppCore::AppInitialized()
+        .AsObservable()
+        .First([](const bool& v) { return v; })
+        .FirstValueAsync();
 }
 
 // Resumes in the first frame by which `seconds` of scaled time have passed.

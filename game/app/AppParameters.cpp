@@ -1,11 +1,11 @@
 #include "game/app/AppParameters.h"
 
-#include "engine/core/RunStatic.h"
+#include "engine/core/ApplicationLocal.h"
 
 namespace Tarnwick::AppCore {
 
 namespace {
-Engine::RunStatic<bool> disableMultitouch;
+Engine::ApplicationLocal<bool> disableMultitouch;
 }
 
 ENGINE_REGISTER(AppParameters, t) {
