@@ -1,0 +1,16 @@
+#include "engine/ui/Button.h"
+
+namespace Engine {
+
+ENGINE_REGISTER(Button, t) {}
+
+void Button::Click() {
+    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    _onClick.Invoke();
+}
+
+void Button::OnPointerClick(PointerEventData&) {
+    Click();
+}
+
+}  // namespace Engine

@@ -1,0 +1,67 @@
+#include "game/app/AppCore.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunStatic.h"
+#include "framework/core/Managers.h"
+#include "framework/core/Operations.h"
+#include "game/app/AppParameters.h"
+#include "game/app/StartupStandIns.h"
+#include "game/operations/PreloadOperation.h"
+
+namespace Tarnwick::AppCore {
+
+using Ambrel::Core::ManagersCore::Managers;
+using Ambrel::Core::OperationsCore::Operations;
+
+ENGINE_REGISTER(AppCore, t) {}
+
+namespace {
+Engine::RunStatic<Engine::ReactiveProperty<bool>> appInitialized;
+}
+
+Engine::ReactiveProperty<bool>& AppCore::AppInitialized() {
+    return appInitialized.Get();
+}
+
+void AppCore::Start() {
+    StartUp().Forget();
+}
+
+Engine::Task<void> AppCore::StartUp() {
+    Engine::Ref<AppCore> self(this);
+    Engine::Application* app = Engine::Application::Current();
+    app->SetTargetFrameRate(60);
+
+    co_await Operations::Run<AppOperations::PreloadOperation>();
+    if (!self) co_return;
+    co_await Managers::AllManagersRegistration();
+    if (!self) co_return;
+    Log("Managers registered");
+    co_await StartupStandIns::AllSystemsInitialization();
+    if (!self) co_return;
+    co_await StartupStandIns::PreloadLevel();
+    if (!self) co_return;
+
+    AppInitialized().SetValue(true);
+    Log("Application initialized");
+
+    bool devPanel = StartupStandIns::EnableDevPanel();
+    if (AppParameters::DisableMultitouch()) app->SetMultiTouchEnabled(false);
+    if (!app->IsDevelopmentBuild() && !devPanel) {
+        Log("Release build without the developer panel: the log is switched off");
+        Engine::Log::SetEnabled(false);
+    }
+
+    co_await StartupStandIns::FadeOut(1.0f);
+    if (!self) co_return;
+    StartupStandIns::SetFadeColor(Engine::Color(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+void AppCore::FailToStart(const std::string& managerName) {
+    LogError("Couldn't resolve " + managerName + "; the game cannot start");
+    Engine::Application* app = Engine::Application::Current();
+    if (app && app->IsHeadless()) app->Quit(1);
+}
+
+}  // namespace Tarnwick::AppCore

@@ -1,0 +1,102 @@
+#include "game/app/AppLoader.h"
+
+#include "engine/async/Delays.h"
+#include "engine/async/RoutineRunner.h"
+#include "engine/async/TaskCompletionSource.h"
+#include "engine/core/AsyncOperation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "game/app/AppCore.h"
+
+namespace Tarnwick::AppCore {
+
+ENGINE_REGISTER(AppLoader, t) {
+    t.Field("_loadingText", &AppLoader::_loadingText);
+}
+
+namespace {
+
+// One tick of scaled time: the wait ends on the next frame.
+constexpr double ONE_TICK = 100e-9;
+
+Engine::Task<void> WaitFor(const std::shared_ptr<Engine::AsyncOperation>& load) {
+    Engine::TaskCompletionSource<> done;
+    load->OnCompleted([done](const Engine::AsyncOperation&) mutable { done.TrySetResult(); });
+    co_await done.GetTask();
+}
+
+Engine::Task<void> WaitUntilInitialized() {
+    auto& initialized = AppCore::AppInitialized();
+    if (initialized.Value()) co_return;
+    Engine::TaskCompletionSource<> done;
+    Engine::Disposable subscription = initialized.Subscribe([done](const bool& v) mutable {
+        if (v) done.TrySetResult();
+    });
+    co_await done.GetTask();
+}
+
+// Resumes in the first frame by which `seconds` of scaled time have passed.
+Engine::Routine WaitScaled(float seconds) {
+    float waited = 0.0f;
+    while (waited < seconds) {
+        co_await Engine::WaitNextStep{};
+        waited += Engine::Time::DeltaTime();
+    }
+}
+
+}  // namespace
+
+void AppLoader::OnEnable() {
+    Load().Forget();
+}
+
+Engine::Task<void> AppLoader::Load() {
+    Engine::Ref<AppLoader> self(this);
+    Engine::RoutineRunner::Start(LoadingTextAnimation(), GetGameObject());
+    _cg = GetComponent<Engine::CanvasGroup>();
+
+    co_await Engine::Delay(ONE_TICK);
+    if (!self) co_return;
+    auto load = Engine::SceneManager::Instance().LoadSceneAsync(MAIN_SCENE);
+    co_await WaitFor(load);
+    if (!self) co_return;
+    if (!load->Succeeded()) {
+        Engine::Log::Error(std::string("[AppLoader]: couldn't load ") + MAIN_SCENE);
+        co_return;
+    }
+    co_await Engine::Delay(ONE_TICK);
+    if (!self) co_return;
+    co_await WaitUntilInitialized();
+    if (!self) co_return;
+
+    if (_cg) {
+        Engine::TweenSettings fade;
+        fade.target = _cg;
+        Engine::Ref<Engine::CanvasGroup> group = _cg;
+        Engine::Tween::To([group] { return group ? group->GetAlpha() : 0.0f; },
+                          [group](float a) {
+                              if (group) group->SetAlpha(a);
+                          },
+                          0.0f, 0.5f, fade);
+    }
+    co_await Engine::Delay(0.5);
+    if (!self) co_return;
+    Engine::Object::Destroy(&GetGameObject());
+}
+
+Engine::Routine AppLoader::LoadingTextAnimation() {
+    static constexpr const char* DOTS[] = {".", "..", "..."};
+    for (int i = 0;; ++i) {
+        co_await WaitScaled(0.3f);
+        std::string caption = std::string("Loading") + DOTS[i % 3];
+        Engine::Log::Info("[AppLoader]: " + caption);
+        if (_loadingText) _loadingText->SetText(std::move(caption));
+    }
+}
+
+}  // namespace Tarnwick::AppCore

@@ -1,0 +1,7 @@
+#include "game/operations/PreloadOperation.h"
+
+namespace Tarnwick::AppOperations {
+
+ENGINE_REGISTER(PreloadOperation, t) {}
+
+}  // namespace Tarnwick::AppOperations

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneManager.h"
+#include "framework/core/Managers.h"
+#include "game/app/AppCore.h"
+#include "support/EngineFixture.h"
+
+namespace GameTests {
+
+class MGivesUp : public Ambrel::Core::ManagersCore::Manager<MGivesUp> {
+    ENGINE_OBJECT(MGivesUp, Ambrel::Core::ManagersCore::Manager<MGivesUp>)
+protected:
+    Engine::Task<void> ManagerInitialization() override {
+        AbortRegistration();
+        co_return;
+    }
+};
+ENGINE_REGISTER(MGivesUp, t) {}
+
+}  // namespace GameTests
+
+namespace {
+
+using Tarnwick::AppCore::AppCore;
+
+int IndexOf(const Engine::MemoryLogSink& log, std::string_view fragment) {
+    const auto& records = log.Records();
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].text.find(fragment) != std::string::npos) return int(i);
+    return -1;
+}
+
+class AppCoreTest : public EngineFixture {};
+
+TEST_F(AppCoreTest, MainSceneStartsUpInOrderAndSwitchesTheLogOff) {
+    Engine::AssetDatabase::SetRoot(TARNWICK_ASSETS_DIR);
+    ASSERT_TRUE(Engine::SceneManager::Instance().LoadScene("MainScene"));
+    EXPECT_FALSE(AppCore::AppInitialized().Value());
+    RunFrames(3);
+    EXPECT_TRUE(AppCore::AppInitialized().Value());
+    EXPECT_EQ(App().TargetFrameRate(), 60);
+    EXPECT_FALSE(App().IsMultiTouchEnabled()) << "the main scene switches multi-touch off";
+
+    int managers = IndexOf(LogSink(), "Managers registered");
+    int initialized = IndexOf(LogSink(), "Application initialized");
+    ASSERT_GE(managers, 0);
+    EXPECT_LT(managers, initialized);
+
+    // Not a development build and no developer panel: nothing is written from here on.
+    size_t before = LogSink().Records().size();
+    Engine::Log::Error("after start-up");
+    RunFrames(2);
+    EXPECT_EQ(LogSink().Records().size(), before);
+    Engine::AssetDatabase::SetRoot(TARNWICK_TEST_ASSETS_DIR);
+}
+
+TEST_F(AppCoreTest, AManagerThatNeverRegistersDelaysStartUpByTheTimeLimit) {
+    ASSERT_TRUE(Engine::SceneManager::Instance().LoadScene("MainScene"));
+    RunFrames(5);
+    EXPECT_FALSE(AppCore::AppInitialized().Value());
+    AdvanceRealTime(Ambrel::Core::ManagersCore::ManagersContainer::DEFAULT_TIMEOUT);
+    RunFrames(1);
+    EXPECT_TRUE(AppCore::AppInitialized().Value());
+    EXPECT_LT(IndexOf(LogSink(), "Awaiting for GameTests.MGivesUp Manager timed out!"),
+              IndexOf(LogSink(), "Application initialized"));
+}
+
+}  // namespace
