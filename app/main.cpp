@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
 
 namespace {
@@ -152,6 +153,8 @@ int main(int argc, char** argv) {
     settings.developmentBuild = true;
 #endif
     Engine::Application app(settings);
+    // Touches, mouse and keys are pumped from the first frame on.
+    Engine::Input::Install();
     app.SetTargetFrameRate(project.targetFrameRate);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

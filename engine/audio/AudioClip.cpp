@@ -29,7 +29,10 @@ std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file,
         return nullptr;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromWavBytes(std::move(bytes), file.stem().string(), error);
+    std::string why;
+    auto clip = FromWavBytes(std::move(bytes), file.stem().string(), why);
+    if (!clip) error = file.string() + ": " + why;
+    return clip;
 }
 
 std::unique_ptr<AudioClip> AudioClip::FromWavBytes(std::vector<uint8_t> bytes, std::string name,
@@ -40,7 +43,7 @@ std::unique_ptr<AudioClip> AudioClip::FromWavBytes(std::vector<uint8_t> bytes, s
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
-        error = name + ": not a readable WAV file (" + SDL_GetError() + ")";
+        error = std::string("not a readable WAV file (") + SDL_GetError() + ")";
         return nullptr;
     }
     auto clip = std::make_unique<AudioClip>();

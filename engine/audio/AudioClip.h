@@ -20,7 +20,7 @@ public:
 
     // Reads a WAV file; nullptr with `error` set when it is missing or not a WAV the platform reads.
     static std::unique_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string& error);
-    // From WAV bytes in memory (tests).
+    // From WAV bytes in memory; `error` then gives only the reason.
     static std::unique_ptr<AudioClip> FromWavBytes(std::vector<uint8_t> bytes, std::string name,
                                                    std::string& error);
 

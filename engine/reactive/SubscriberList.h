@@ -1,18 +1,13 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/reactive/Disposable.h"
 #include "engine/reactive/Observer.h"
 
 namespace Engine::Detail {
-
-void LogSubscriberError(const char* what);
 
 // The subscribers of a Subject or ReactiveProperty and the rules of delivery:
 // - synchronous, in subscription order;
@@ -22,134 +17,53 @@ void LogSubscriberError(const char* what);
 // - an exception thrown by a subscriber is logged and the others still get the value.
 // Steady-state delivery allocates nothing. Entries disposed during a firing are removed after
 // the outermost firing ends; entries disposed otherwise at once (releasing what they captured).
-template <class T>
-class SubscriberList : public std::enable_shared_from_this<SubscriberList<T>> {
+// The machinery is untyped (SubscriberListBase); SubscriberList<T> only types the values.
+class SubscriberListBase : public std::enable_shared_from_this<SubscriberListBase> {
 public:
-    Disposable Add(Observer<T> observer, uint64_t* idOut = nullptr) {
-        uint64_t id = _nextId++;
-        _entries.push_back(std::make_unique<Entry>(Entry{id, std::move(observer), true}));
-        if (idOut) *idOut = id;
-        std::weak_ptr<SubscriberList> weak = this->shared_from_this();
-        return Disposable::Create([weak, id] {
-            if (auto self = weak.lock()) self->Remove(id);
-        });
-    }
-
-    void Remove(uint64_t id) {
-        auto it = std::lower_bound(_entries.begin(), _entries.end(), id,
-                                   [](const std::unique_ptr<Entry>& e, uint64_t v) { return e->id < v; });
-        if (it == _entries.end() || (*it)->id != id || !(*it)->alive) return;
-        (*it)->alive = false;
-        if (_depth == 0) {
-            // Destroying the observer may run code that uses this list: take it out first.
-            std::unique_ptr<Entry> dead = std::move(*it);
-            _entries.erase(it);
-        } else {
-            _dirty = true;
-        }
-    }
-
-    void Next(const T& value) {
-        auto keep = this->shared_from_this();  // a subscriber may destroy the owner
-        ++_depth;
-        for (size_t i = 0, n = _entries.size(); i < n; ++i) {
-            Entry* e = _entries[i].get();
-            if (!e->alive || !e->observer.onNext) continue;
-            try {
-                e->observer.onNext(value);
-            } catch (const std::exception& ex) {
-                LogSubscriberError(ex.what());
-            } catch (...) {
-                LogSubscriberError("unknown exception");
-            }
-        }
-        EndFiring();
-    }
-
-    // Delivers to one entry only (a reactive value's current value to a new subscriber).
-    void NextTo(uint64_t id, const T& value) {
-        auto keep = this->shared_from_this();
-        ++_depth;
-        for (auto& e : _entries) {
-            if (e->id != id) continue;
-            if (e->alive && e->observer.onNext) {
-                try {
-                    e->observer.onNext(value);
-                } catch (const std::exception& ex) {
-                    LogSubscriberError(ex.what());
-                } catch (...) {
-                    LogSubscriberError("unknown exception");
-                }
-            }
-            break;
-        }
-        EndFiring();
-    }
-
-    void Completed() {
-        auto keep = this->shared_from_this();
-        ++_depth;
-        for (size_t i = 0, n = _entries.size(); i < n; ++i) {
-            Entry* e = _entries[i].get();
-            if (!e->alive) continue;
-            e->alive = false;
-            _dirty = true;
-            try {
-                e->observer.Completed();
-            } catch (const std::exception& ex) {
-                LogSubscriberError(ex.what());
-            } catch (...) {
-                LogSubscriberError("unknown exception");
-            }
-        }
-        EndFiring();
-    }
-
+    virtual ~SubscriberListBase();
+    void Remove(uint64_t id);
     // Drops every subscriber without a completion (the owner is going away).
-    void Close() {
-        for (auto& e : _entries)
-            e->alive = false;
-        if (_depth == 0) {
-            auto dead = std::move(_entries);
-            _entries.clear();
-        } else {
-            _dirty = true;
-        }
-    }
+    void Close();
+    void Completed();
+    size_t Count() const;
 
-    size_t Count() const {
-        size_t n = 0;
-        for (auto& e : _entries)
-            n += e->alive;
-        return n;
-    }
+protected:
+    struct Entry {
+        virtual ~Entry() = default;
+        virtual void Next(const void* value) = 0;
+        virtual void Completed() = 0;
+        uint64_t id = 0;
+        bool alive = true;
+    };
+    Disposable AddEntry(std::unique_ptr<Entry> entry, uint64_t* idOut);
+    void NextUntyped(const void* value);
+    void NextToUntyped(uint64_t id, const void* value);
 
 private:
-    struct Entry {
-        uint64_t id;
-        Observer<T> observer;
-        bool alive;
-    };
-    void EndFiring() {
-        if (--_depth == 0 && _dirty) {
-            _dirty = false;
-            // Dead observers are destroyed after the list is consistent again (their captures
-            // may subscribe or dispose).
-            std::vector<std::unique_ptr<Entry>> dead;
-            size_t out = 0;
-            for (auto& e : _entries) {
-                if (e->alive)
-                    _entries[out++] = std::move(e);
-                else
-                    dead.push_back(std::move(e));
-            }
-            _entries.resize(out);
-        }
-    }
+    void EndFiring();
     std::vector<std::unique_ptr<Entry>> _entries;
     uint64_t _nextId = 1;
     int _depth = 0;
     bool _dirty = false;
+};
+
+template <class T>
+class SubscriberList final : public SubscriberListBase {
+public:
+    Disposable Add(Observer<T> observer, uint64_t* idOut = nullptr) {
+        return AddEntry(std::make_unique<TypedEntry>(std::move(observer)), idOut);
+    }
+    void Next(const T& value) { NextUntyped(&value); }
+    // Delivers to one entry only (a reactive value's current value to a new subscriber).
+    void NextTo(uint64_t id, const T& value) { NextToUntyped(id, &value); }
+
+private:
+    struct TypedEntry final : Entry {
+        explicit TypedEntry(Observer<T> o) : observer(std::move(o)) {}
+        void Next(const void* value) override { observer.Next(*static_cast<const T*>(value)); }
+        void Completed() override { observer.Completed(); }
+        Observer<T> observer;
+    };
 };
 
 }  // namespace Engine::Detail

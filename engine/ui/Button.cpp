@@ -7,6 +7,7 @@ ENGINE_REGISTER(Button, t) {}
 void Button::Click() {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
     _onClick.Invoke();
+    _clicks.OnNext();
 }
 
 void Button::OnPointerClick(PointerEventData&) {

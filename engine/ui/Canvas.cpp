@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasSystem.h"
 
@@ -56,8 +57,14 @@ const Canvas::WorldToScreenFn& Canvas::GetWorldToScreen() {
 
 bool Canvas::ProjectToScreen(Vector3 world, Vector2& screen) const {
     const WorldToScreenFn& fn = _worldToScreen ? _worldToScreen : DefaultProjection();
-    if (!fn) return false;
-    return fn(world, screen);
+    if (fn) return fn(world, screen);
+    // Without a projection of its own: the main camera's, nothing behind it.
+    Camera* camera = Camera::Main();
+    if (!camera) return false;
+    Vector3 s = camera->WorldToScreenPoint(world);
+    if (s.z <= 0) return false;
+    screen = Vector2(s);
+    return true;
 }
 
 void Canvas::OnEnable() {

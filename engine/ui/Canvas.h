@@ -43,8 +43,8 @@ public:
     bool IsRootCanvas() const;
     Canvas* GetRootCanvas() const;
 
-    // The default projection for world-space canvases (wired to the main camera); a canvas may
-    // have its own.
+    // The projection for world-space canvases: a canvas's own, else the one set here, else the
+    // main camera's (points behind it are not visible).
     static void SetWorldToScreen(WorldToScreenFn fn);
     static const WorldToScreenFn& GetWorldToScreen();
     void SetWorldToScreenOverride(WorldToScreenFn fn) { _worldToScreen = std::move(fn); }

@@ -9,7 +9,7 @@ namespace Engine {
 
 ENGINE_REGISTER(Image, t) {
     t.Field("sprite", &Image::_sprite);
-    t.Field("type", &Image::_type);
+    t.Field("imageType", &Image::_type);
     t.Field("fillMethod", &Image::_fillMethod);
     t.Field("fillOrigin", &Image::_fillOrigin);
     t.Field("fillClockwise", &Image::_fillClockwise);

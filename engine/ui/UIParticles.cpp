@@ -96,8 +96,9 @@ void UIParticles::Simulate(float dt) {
     float span = std::min(dt, std::max(_duration - _emitTime, 0.0f));
     _emitTime += dt;
     _emitCarry += span * std::max(_rate, 0.0f);
-    int n = int(_emitCarry);
-    _emitCarry -= float(n);
+    // A hair of slack so float sums of dt do not lose a particle at the end of the duration.
+    int n = int(_emitCarry + 1e-3f);
+    _emitCarry = std::max(_emitCarry - float(n), 0.0f);
     Emit(n);
     if (_emitTime >= _duration) _emitting = false;
 }

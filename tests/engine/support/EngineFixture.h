@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/assets/AssetDatabase.h"
@@ -14,11 +15,16 @@
 #include "engine/core/VirtualClock.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouches.h"
+#include "engine/render/Graphics.h"
 
 // Boots a headless application on a virtual clock with the test assets and captures the log.
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // CTest's ENVIRONMENT property splits its list on ';' in gtest discovery and keeps only the
+        // first variable, so the headless drivers are made sure of here (an explicit choice wins).
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         Engine::Log::SetEnabled(true);
         _log = std::make_shared<Engine::MemoryLogSink>();
         Engine::Log::AddSink(_log);
@@ -31,6 +37,10 @@ protected:
         settings.seed = 1234;
         settings.fixedDeltaTime = 0.02f;
         _app = std::make_unique<Engine::Application>(settings);
+        // Pumped from the first frame, as at start-up, whether or not anything asks.
+        Engine::Input::Install();
+        // Headless: the Null renderer (nothing drawn; the UI draw list still emptied every frame).
+        Engine::Graphics::Start(*_app, true);
     }
     void TearDown() override {
         _app.reset();

@@ -60,6 +60,12 @@ protected:
         const Engine::UIElement* e = Engine::CanvasSystem::Raycast(elements, p);
         return e ? e->graphic->GetGameObject().GetName() : std::string();
     }
-    // The draw list as the Render phase leaves it for the renderer.
-    static const Engine::UIDrawList& DrawList() { return Engine::UIDrawList::Current(); }
+    // The draw list the canvas gives the renderer for the current layout (the renderer empties
+    // the frame's own list once it has drawn it).
+    static const Engine::UIDrawList& DrawList() {
+        static Engine::UIDrawList list;
+        list.Clear();
+        Engine::CanvasSystem::BuildDrawList(list);
+        return list;
+    }
 };
