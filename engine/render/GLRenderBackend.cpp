@@ -943,8 +943,4 @@ void GLRenderBackend::Finish() {
     glFinish();
 }
 
-bool GLRenderBackend::PollQuitRequest() {
-    return _window->PollQuit();
-}
-
 }  // namespace Engine

@@ -33,7 +33,6 @@ public:
     void Present() override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     void Finish() override;
-    bool PollQuitRequest() override;
 
     struct State;
 

@@ -59,13 +59,4 @@ void Window::Swap() {
     SDL_GL_SwapWindow(_window);
 }
 
-bool Window::PollQuit() {
-    SDL_PumpEvents();
-    SDL_Event e;
-    bool quit = false;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0)
-        quit = true;
-    return quit;
-}
-
 }  // namespace Engine

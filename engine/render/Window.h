@@ -28,9 +28,6 @@ public:
 
     void DrawableSize(int& width, int& height) const;
     void Swap();
-    // Takes quit requests (and only those) off the SDL event queue; true when there was one.
-    // A stop-gap until the input module pumps events: it leaves every other event queued.
-    bool PollQuit();
 
 private:
     Window() = default;
