@@ -269,6 +269,9 @@ struct MeshGpu {
 struct TextureGpu {
     Ref<Texture> texture;
     GLuint id = 0;
+    // Set once a camera draws into the texture.
+    GLuint fbo = 0, depth = 0;
+    int depthWidth = 0, depthHeight = 0;
 };
 
 struct DrawItem {
@@ -401,8 +404,34 @@ struct GLRenderBackend::State {
         std::erase_if(textures, [](TextureGpu& t) {
             if (t.texture) return false;
             glDeleteTextures(1, &t.id);
+            if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+            if (t.depth) glDeleteRenderbuffers(1, &t.depth);
             return true;
         });
+    }
+
+    // A framebuffer drawing into `t` with a depth buffer of its size; 0 when t has no pixels.
+    GLuint TargetFor(const Texture& t) {
+        if (t.Width() <= 0 || t.Height() <= 0) return 0;
+        GLuint id = TextureFor(&t);
+        auto it =
+            std::find_if(textures.begin(), textures.end(), [&](const TextureGpu& g) { return g.id == id; });
+        if (it == textures.end()) return 0;
+        if (!it->fbo) {
+            glGenFramebuffers(1, &it->fbo);
+            glGenRenderbuffers(1, &it->depth);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, it->fbo);
+        if (it->depthWidth != t.Width() || it->depthHeight != t.Height()) {
+            glBindRenderbuffer(GL_RENDERBUFFER, it->depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t.Width(), t.Height());
+            it->depthWidth = t.Width();
+            it->depthHeight = t.Height();
+        }
+        // Attached every time: an upload after MarkChanged may have replaced the storage.
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, it->depth);
+        return it->fbo;
     }
 
     void EnsureFramebuffer(int w, int h) {
@@ -907,8 +936,17 @@ void GLRenderBackend::RenderFrame(FrameStats& stats) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* camera : Camera::AllCameras())
-        s.DrawCamera(*camera);
+    const std::vector<Camera*> cameras = Camera::AllCameras();
+    // Cameras drawing into textures go first, so the screen's cameras and the UI can show them.
+    for (Camera* camera : cameras)
+        if (const Texture* target = camera->GetTargetTexture())
+            if (GLuint fbo = s.TargetFor(*target)) {
+                glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+                s.DrawCamera(*camera);
+            }
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    for (Camera* camera : cameras)
+        if (!camera->GetTargetTexture()) s.DrawCamera(*camera);
     s.DrawUI();
     s.hasFrame = true;
     if (++s.frames % 120 == 0) s.Sweep();
