@@ -19,6 +19,8 @@ public:
     void SetRadius(float radius) { _radius = radius; }
     float GetSpeed() const { return _speed; }
     void SetSpeed(float degreesPerSecond) { _speed = degreesPerSecond; }
+    float GetTilt() const { return _tilt; }
+    void SetTilt(float degrees) { _tilt = degrees; }
 
 protected:
     void Start() override;
