@@ -290,6 +290,25 @@ struct QuadGroup {
     std::vector<QuadVertex> vertices;
 };
 
+// The six planes of a view-projection's frustum (inside: dot(n, p) + d >= 0), normalised.
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4x4& m) {
+        auto row = [&](int r) { return Vector4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+        const Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        const Vector4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (int i = 0; i < 6; ++i) {
+            float len = glm::length(Vector3(raw[i]));
+            planes[i] = len > 0 ? raw[i] / len : raw[i];
+        }
+    }
+    bool SphereVisible(const Vector3& c, float radius) const {
+        for (const Vector4& p : planes)
+            if (glm::dot(Vector3(p), c) + p.w < -radius) return false;
+        return true;
+    }
+};
+
 bool LayerVisible(int mask, int layer) {
     return layer < 0 || layer > 31 || ((uint32_t(mask) >> layer) & 1u);
 }
@@ -622,11 +641,27 @@ void GLRenderBackend::State::DrawCamera(const Camera& camera) {
     items.clear();
     int mask = camera.GetCullingMask();
     static const int OFFSET_ID = Shader::PropertyToID("_Offset");
+    static const int WAVE_ID = Shader::PropertyToID("_WaveAmplitude");
+    const Frustum frustum(viewProj);
     for (const Renderer* renderer : Renderer::ActiveRenderers()) {
         const Mesh* mesh = renderer->GetMesh();
         if (!mesh || mesh->Indices().empty()) continue;
         if (!LayerVisible(mask, renderer->GetGameObject().GetLayer())) continue;
         const Material& m = renderer->DrawMaterial();
+        const Matrix4x4& model = renderer->GetTransform().LocalToWorldMatrix();
+        {
+            // Culled by a sphere round the mesh's bounds, grown by the vertex wave's reach.
+            float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                    glm::length(Vector3(model[2]))});
+            float wave = std::max(std::abs(m.GetFloat(WAVE_ID)),
+                                  std::abs(renderer->PropertyBlock().GetFloat(WAVE_ID)));
+            float radius = (glm::length(mesh->BoundsExtents()) + wave) * scale;
+            Vector3 centre = Vector3(model * Vector4(mesh->BoundsCenter(), 1.0f));
+            if (!frustum.SphereVisible(centre, radius)) {
+                ++stats->culled;
+                continue;
+            }
+        }
         const MaterialProperties& block = renderer->PropertyBlock().Values();
         DrawItem item;
         item.program = ProgramFor(m.GetShader());
@@ -647,7 +682,6 @@ void GLRenderBackend::State::DrawCamera(const Camera& camera) {
             else
                 item.solo = renderer;
         }
-        const Matrix4x4& model = renderer->GetTransform().LocalToWorldMatrix();
         std::copy(glm::value_ptr(model), glm::value_ptr(model) + 16, item.data);
         const float extra[8] = {color.r,    color.g,    color.b,    color.a,
                                 emission.r, emission.g, emission.b, offset};
