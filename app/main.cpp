@@ -16,6 +16,7 @@
 #include "engine/core/FileLogSink.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/StartupHooks.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Engine::Log::Info("Started with scene \"" + first + "\"");
+    Engine::StartupHooks::RunAfterFirstSceneLoad();
     app.Run(options.frames);
     Engine::Log::Info("Stopped after " + std::to_string(Engine::Time::FrameCount()) + " frames");
     if (screenshot && !Engine::Graphics::CaptureSucceeded()) return 1;

@@ -1,5 +1,7 @@
 #include "engine/assets/LoadContext.h"
 
+#include "engine/core/Component.h"
+
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
@@ -54,7 +56,9 @@ bool LoadContext::ResolveReference(JsonView value, const TypeInfo& wanted, Objec
     Object* target = nullptr;
     if (!assetPath.empty()) {
         std::string error;
-        target = AssetDatabase::TryLoadAsset(assetPath, hasObject ? GameObject::StaticType() : wanted, error);
+        // A component is looked for on the template's root (or the named object inside it).
+        bool inTemplate = hasObject || componentType || wanted.IsA(Component::StaticType());
+        target = AssetDatabase::TryLoadAsset(assetPath, inTemplate ? GameObject::StaticType() : wanted, error);
         if (!target) return Fail("missing reference: " + error);
         if (hasObject) {
             GameObject* inside = static_cast<GameObject*>(target)->Find(objectPath);

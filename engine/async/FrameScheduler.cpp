@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
@@ -118,7 +119,14 @@ void FrameScheduler::Walk(FrameList list) {
     for (size_t i = 0, n = s.nodes.size(); i < n; ++i) {
         FrameNode* node = s.nodes[i];
         if (!node || node->_stamp >= stamp) continue;
-        node->Tick();
+        // One failing node must not end the walk for the others (or leave it marked as walking).
+        try {
+            node->Tick();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Unhandled error in a frame callback: ") + e.what());
+        } catch (...) {
+            Log::Error("Unhandled error in a frame callback: unknown exception");
+        }
     }
     --s.walking;
     if (!s.walking && s.holes) Compact(list);

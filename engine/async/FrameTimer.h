@@ -17,6 +17,8 @@ public:
     explicit FrameTimer(std::function<void()> callback) : _callback(std::move(callback)) {}
 
     void SetCallback(std::function<void()> callback) { _callback = std::move(callback); }
+    // Called instead when the application shuts down while the timer runs.
+    void SetAbortCallback(std::function<void()> callback) { _onAbort = std::move(callback); }
     // Starts (or restarts) the timer; false when there is no running application.
     bool Start(double seconds, TimeBase base, double period = 0.0);
     void Stop() { Unschedule(); }
@@ -26,9 +28,13 @@ public:
 
 protected:
     void Tick() override;
+    void OnAbort() override {
+        if (_onAbort) _onAbort();
+    }
 
 private:
     std::function<void()> _callback;
+    std::function<void()> _onAbort;
     TimeBase _base = TimeBase::Scaled;
     double _until = 0.0;
     double _period = 0.0;

@@ -24,6 +24,11 @@ namespace Engine {
 // to subscribe (subjects, reactive values and operators make them). Subscribing returns a
 // Disposable that ends the subscription; delivery follows the source's rules (see SubscriberList).
 // Operators return new streams; each subscription to them subscribes to the source once.
+//
+// Ownership: an operator's state belongs to its subscription at the source (the source's entry
+// holds it), and the returned Disposable refers to it weakly. So a chain ends with its source: when
+// a subject or reactive value is destroyed, everything subscribed through it is released, and a
+// FirstValueAsync waiting on it is canceled rather than left waiting for ever.
 template <class T>
 class Observable {
 public:
@@ -90,12 +95,13 @@ struct OperatorState {
     Observer<T> downstream;
     Disposable upstream;
     bool done = false;
+    // Ends the operator with a completion. The downstream observer stays in place (it may be the
+    // one running now); the completion goes to a copy.
     void Finish() {
         if (done) return;
         done = true;
-        Observer<T> d = std::move(downstream);
-        downstream = {};
         upstream.Dispose();
+        Observer<T> d = downstream;
         d.Completed();
     }
 };
@@ -111,7 +117,6 @@ Disposable Connect(const std::shared_ptr<OperatorState<T>>& state, Disposable up
     return Disposable::Create([weak] {
         if (auto s = weak.lock()) {
             s->done = true;
-            s->downstream = {};
             s->upstream.Dispose();
         }
     });
@@ -147,26 +152,19 @@ Observable<T> Observable<T>::First(std::function<bool(const T&)> predicate) cons
     return Observable([source, predicate](Observer<T> down) {
         auto state = std::make_shared<Detail::OperatorState<T>>();
         state->downstream = std::move(down);
-        std::weak_ptr<Detail::OperatorState<T>> weak = state;
         Disposable up = source.Subscribe(
-            [weak, predicate](const T& v) {
-                auto s = weak.lock();
-                if (!s || s->done || (predicate && !predicate(v))) return;
+            [state, predicate](const T& v) {
+                if (state->done || (predicate && !predicate(v))) return;
                 // Ends the source subscription before delivering: a nested firing gets no second value.
-                s->done = true;
-                Observer<T> d = std::move(s->downstream);
-                s->downstream = {};
-                s->upstream.Dispose();
+                state->done = true;
+                Observer<T> d = std::move(state->downstream);
+                state->downstream = {};
+                state->upstream.Dispose();
                 d.Next(v);
                 d.Completed();
             },
-            [weak] {
-                if (auto s = weak.lock()) s->Finish();
-            });
-        // The state lives as long as the returned disposable's closure and the source's entry.
-        auto result = Detail::Connect(state, std::move(up));
-        return Disposable::Create(
-            [state, r = std::make_shared<Disposable>(std::move(result))] { r->Dispose(); });
+            [state] { state->Finish(); });
+        return Detail::Connect(state, std::move(up));
     });
 }
 
@@ -217,8 +215,7 @@ Observable<T> Observable<T>::TakeWhile(std::function<bool(const T&)> predicate) 
                     state->Finish();
                     return;
                 }
-                Observer<T> d = state->downstream;
-                d.Next(v);
+                state->downstream.Next(v);
             },
             [state] { state->Finish(); });
         return Detail::Connect(state, std::move(up));
@@ -245,9 +242,7 @@ Observable<T> Observable<T>::TakeUntil(Observable<U> other) const {
         }
         Disposable up = source.Subscribe(
             [state](const T& v) {
-                if (state->done) return;
-                Observer<T> d = state->downstream;
-                d.Next(v);
+                if (!state->done) state->downstream.Next(v);
             },
             [state] { state->Finish(); });
         auto result = std::make_shared<Disposable>(Detail::Connect(state, std::move(up)));
@@ -292,8 +287,7 @@ struct SelectManyState {
     void EndOne() {
         if (done || --open > 0) return;
         done = true;
-        Observer<U> d = std::move(downstream);
-        downstream = {};
+        Observer<U> d = downstream;
         d.Completed();
     }
 };
@@ -307,33 +301,32 @@ Observable<U> Observable<T>::SelectMany(F f) const {
         using State = Detail::SelectManyState<U>;
         auto state = std::make_shared<State>();
         state->downstream = std::move(down);
-        std::weak_ptr<State> weak = state;
         state->upstream = source.Subscribe(
-            [weak, f](const T& v) {
-                auto s = weak.lock();
-                if (!s || s->done) return;
+            [state, f](const T& v) {
+                State* s = state.get();
+                if (s->done) return;
                 std::erase_if(s->inners, [](const auto& i) { return i->ended; });
                 auto inner = std::make_shared<typename State::Inner>();
                 s->inners.push_back(inner);
                 ++s->open;
                 std::weak_ptr<typename State::Inner> weakInner = inner;
                 inner->subscription = f(v).Subscribe(
-                    [weak](const U& u) {
-                        auto s2 = weak.lock();
-                        if (s2 && !s2->done) s2->downstream.Next(u);
+                    [state](const U& u) {
+                        if (!state->done) state->downstream.Next(u);
                     },
-                    [weak, weakInner] {
+                    [state, weakInner] {
                         if (auto i = weakInner.lock()) i->ended = true;
-                        if (auto s2 = weak.lock()) s2->EndOne();
+                        state->EndOne();
                     });
             },
-            [weak] {
-                if (auto s = weak.lock()) s->EndOne();
-            });
-        return Disposable::Create([state] {
-            state->done = true;
-            state->upstream.Dispose();
-            auto inners = std::move(state->inners);
+            [state] { state->EndOne(); });
+        std::weak_ptr<State> weak = state;
+        return Disposable::Create([weak] {
+            auto s = weak.lock();
+            if (!s) return;
+            s->done = true;
+            s->upstream.Dispose();
+            auto inners = std::move(s->inners);
             for (auto& i : inners)
                 i->subscription.Dispose();
         });
@@ -341,8 +334,10 @@ Observable<U> Observable<T>::SelectMany(F f) const {
 }
 
 namespace Detail {
+// Owned by the source's entry, and by itself while values wait (so they still come after the
+// source has completed or gone).
 template <class T>
-struct DelayState {
+struct DelayState : std::enable_shared_from_this<DelayState<T>> {
     Observer<T> downstream;
     Disposable upstream;
     FrameTimer timer;
@@ -351,28 +346,54 @@ struct DelayState {
         std::optional<T> value;  // none: the completion
     };
     std::deque<Item> queue;
+    std::shared_ptr<DelayState> self;
     double seconds = 0.0;
     TimeBase base = TimeBase::Scaled;
     bool done = false;
 
     void Push(std::optional<T> v) {
+        if (done) return;
         queue.push_back({FrameTimer::Now(base) + seconds, std::move(v)});
+        self = this->shared_from_this();
         if (!timer.IsRunning()) timer.Start(0.0, base);  // polls every frame until the queue is empty
     }
     void Poll() {
+        auto keep = self;
         double now = FrameTimer::Now(base);
         while (!done && !queue.empty() && queue.front().due <= now + 1e-6) {
             Item item = std::move(queue.front());
             queue.pop_front();
-            Observer<T> d = downstream;
-            if (item.value)
-                d.Next(*item.value);
-            else {
+            if (item.value) {
+                downstream.Next(*item.value);
+            } else {
                 done = true;
+                Observer<T> d = downstream;
                 d.Completed();
             }
         }
-        if (!done && !queue.empty()) timer.Start(0.0, base);
+        if (done || queue.empty()) {
+            queue.clear();
+            self.reset();
+        } else {
+            timer.Start(0.0, base);
+        }
+    }
+    void Abort() {
+        auto keep = self;
+        self.reset();
+        if (done) return;
+        done = true;
+        queue.clear();
+        Observer<T> d = downstream;
+        d.Completed();
+    }
+    void Stop() {
+        auto keep = self;
+        done = true;
+        timer.Stop();
+        queue.clear();
+        self.reset();
+        upstream.Dispose();
     }
 };
 
@@ -390,26 +411,26 @@ template <class T>
 Observable<T> Observable<T>::Delay(double seconds, TimeBase base) const {
     Observable source = *this;
     return Observable([source, seconds, base](Observer<T> down) {
-        auto state = std::make_shared<Detail::DelayState<T>>();
+        using State = Detail::DelayState<T>;
+        auto state = std::make_shared<State>();
         state->downstream = std::move(down);
         state->seconds = seconds;
         state->base = base;
-        std::weak_ptr<Detail::DelayState<T>> weak = state;
+        std::weak_ptr<State> weak = state;
         state->timer.SetCallback([weak] {
             if (auto s = weak.lock()) s->Poll();
         });
-        state->upstream = source.Subscribe(
-            [weak](const T& v) {
-                if (auto s = weak.lock()) s->Push(v);
-            },
-            [weak] {
-                if (auto s = weak.lock()) s->Push(std::nullopt);
-            });
-        return Disposable::Create([state] {
-            state->done = true;
-            state->timer.Stop();
-            state->upstream.Dispose();
-            state->downstream = {};
+        state->timer.SetAbortCallback([weak] {
+            if (auto s = weak.lock()) s->Abort();
+        });
+        Disposable up =
+            source.Subscribe([state](const T& v) { state->Push(v); }, [state] { state->Push(std::nullopt); });
+        if (state->done)
+            up.Dispose();
+        else
+            state->upstream = std::move(up);
+        return Disposable::Create([weak] {
+            if (auto s = weak.lock()) s->Stop();
         });
     });
 }
@@ -418,39 +439,42 @@ template <class T>
 Observable<T> Observable<T>::Throttle(double seconds, TimeBase base) const {
     Observable source = *this;
     return Observable([source, seconds, base](Observer<T> down) {
-        auto state = std::make_shared<Detail::ThrottleState<T>>();
+        using State = Detail::ThrottleState<T>;
+        auto state = std::make_shared<State>();
         state->downstream = std::move(down);
-        std::weak_ptr<Detail::ThrottleState<T>> weak = state;
+        std::weak_ptr<State> weak = state;
         state->timer.SetCallback([weak] {
             auto s = weak.lock();
             if (!s || s->done || !s->latest) return;
             T v = std::move(*s->latest);
             s->latest.reset();
-            Observer<T> d = s->downstream;
-            d.Next(v);
+            s->downstream.Next(v);
         });
-        state->upstream = source.Subscribe(
-            [weak, seconds, base](const T& v) {
-                auto s = weak.lock();
-                if (!s || s->done) return;
-                s->latest = v;
-                s->timer.Start(seconds, base);
+        Disposable up = source.Subscribe(
+            [state, seconds, base](const T& v) {
+                if (state->done) return;
+                state->latest = v;
+                state->timer.Start(seconds, base);
             },
-            [weak] {
-                auto s = weak.lock();
-                if (!s || s->done) return;
+            [state] {
+                if (state->done) return;
                 // The pending value goes out first.
-                s->timer.Stop();
-                s->done = true;
-                Observer<T> d = s->downstream;
-                if (s->latest) d.Next(*s->latest);
+                state->timer.Stop();
+                state->done = true;
+                Observer<T> d = state->downstream;
+                if (state->latest) d.Next(*state->latest);
                 d.Completed();
             });
-        return Disposable::Create([state] {
-            state->done = true;
-            state->timer.Stop();
-            state->upstream.Dispose();
-            state->downstream = {};
+        if (state->done)
+            up.Dispose();
+        else
+            state->upstream = std::move(up);
+        return Disposable::Create([weak] {
+            auto s = weak.lock();
+            if (!s) return;
+            s->done = true;
+            s->timer.Stop();
+            s->upstream.Dispose();
         });
     });
 }
@@ -502,13 +526,12 @@ void LogStreamTaskError(std::exception_ptr e);
 template <class T>
 requires(!std::is_void_v<T>) Observable<T> ToObservable(Task<T> task) {
     return Observable<T>([task](Observer<T> observer) {
-        auto slot = std::make_shared<Observer<T>>(std::move(observer));
-        std::weak_ptr<Observer<T>> weak = slot;
-        task.ContinueWith([weak, task] {
-            auto s = weak.lock();
-            if (!s) return;
-            Observer<T> d = std::move(*s);
-            *s = {};
+        // The continuation owns the observer; disposing only switches delivery off.
+        auto slot = std::make_shared<std::optional<Observer<T>>>(std::move(observer));
+        task.ContinueWith([slot, task] {
+            if (!*slot) return;
+            Observer<T> d = std::move(**slot);
+            slot->reset();
             try {
                 d.Next(task.Result());
             } catch (const OperationCanceledException&) {
@@ -517,7 +540,10 @@ requires(!std::is_void_v<T>) Observable<T> ToObservable(Task<T> task) {
             }
             d.Completed();
         });
-        return Disposable::Create([slot] { *slot = {}; });
+        std::weak_ptr<std::optional<Observer<T>>> weak = slot;
+        return Disposable::Create([weak] {
+            if (auto s = weak.lock()) s->reset();
+        });
     });
 }
 // The same for a task without result: Unit, then completion.

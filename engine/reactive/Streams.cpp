@@ -1,6 +1,7 @@
 #include "engine/reactive/Streams.h"
 
 #include <memory>
+#include <optional>
 
 #include "engine/async/DestroyNotifier.h"
 #include "engine/async/FrameNode.h"
@@ -49,6 +50,17 @@ public:
 protected:
     void Tick() override {
         auto keep = shared_from_this();  // the observer may dispose this subscription
+        // A subscriber's error is logged and the stream goes on, as for subjects; it must not
+        // break the scheduler's walk.
+        try {
+            Step();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Unhandled error in a subscriber: ") + e.what());
+        } catch (...) {
+            Log::Error("Unhandled error in a subscriber: unknown exception");
+        }
+    }
+    void Step() {
         if (_mode == Mode::EveryTick) {
             FrameScheduler* scheduler = FrameScheduler::Current();
             _observer.Next(scheduler ? scheduler->Stamp(_list) : int64_t(Time::FrameCount()));
@@ -147,11 +159,11 @@ Observable<Unit> Streams::FromRoutine(std::function<Routine()> make, RoutineTime
         };
         auto state = std::make_shared<State>();
         state->observer = std::move(observer);
-        std::weak_ptr<State> weak = state;
+        // The running routine owns the state; the disposable only stops it.
         state->handle = RoutineRunner::Start(
-            make(), time, Ref<Object>(), [weak](std::exception_ptr failure, bool stopped) {
-                auto s = weak.lock();
-                if (!s || s->disposed) return;
+            make(), time, Ref<Object>(), [state](std::exception_ptr failure, bool stopped) {
+                State* s = state.get();
+                if (s->disposed) return;
                 s->disposed = true;
                 Observer<Unit> d = std::move(s->observer);
                 s->observer = {};
@@ -168,10 +180,12 @@ Observable<Unit> Streams::FromRoutine(std::function<Routine()> make, RoutineTime
                 }
                 d.Completed();
             });
-        return Disposable::Create([state] {
-            if (state->disposed) return;
-            state->disposed = true;
-            state->handle.Stop();
+        std::weak_ptr<State> weak = state;
+        return Disposable::Create([weak] {
+            auto s = weak.lock();
+            if (!s || s->disposed) return;
+            s->disposed = true;
+            s->handle.Stop();
         });
     });
 }
@@ -200,13 +214,11 @@ size_t Streams::ActiveCount() {
 
 Observable<Unit> ToObservable(Task<void> task) {
     return Observable<Unit>([task](Observer<Unit> observer) {
-        auto slot = std::make_shared<Observer<Unit>>(std::move(observer));
-        std::weak_ptr<Observer<Unit>> weak = slot;
-        task.ContinueWith([weak, task] {
-            auto s = weak.lock();
-            if (!s) return;
-            Observer<Unit> d = std::move(*s);
-            *s = {};
+        auto slot = std::make_shared<std::optional<Observer<Unit>>>(std::move(observer));
+        task.ContinueWith([slot, task] {
+            if (!*slot) return;
+            Observer<Unit> d = std::move(**slot);
+            slot->reset();
             try {
                 task.Result();
                 d.Next(Unit{});
@@ -216,7 +228,10 @@ Observable<Unit> ToObservable(Task<void> task) {
             }
             d.Completed();
         });
-        return Disposable::Create([slot] { *slot = {}; });
+        std::weak_ptr<std::optional<Observer<Unit>>> weak = slot;
+        return Disposable::Create([weak] {
+            if (auto s = weak.lock()) s->reset();
+        });
     });
 }
 

@@ -17,6 +17,8 @@ public:
     using Entry = std::pair<K, V>;
 
     const std::vector<Entry>& Entries() const { return _entries; }
+    // Values may be changed in place; keys and order stay.
+    std::vector<Entry>& MutableEntries() { return _entries; }
     size_t Count() const { return _entries.size(); }
     bool Contains(const K& key) const { return Find(key) != nullptr; }
     const V* Find(const K& key) const {

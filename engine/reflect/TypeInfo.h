@@ -55,6 +55,14 @@ public:
             if (auto* a = t->FindOwn<A>()) return a;
         return nullptr;
     }
+    // Every declaration of class A on this class and its bases, the most basic class first (so a
+    // derived class's declaration comes after, and overrides, its bases').
+    template <class A, class F>
+    void ForEachDeclaration(F&& f) const {
+        if (_base) _base->ForEachDeclaration<A>(f);
+        for (auto& attr : _attributes)
+            if (auto* a = dynamic_cast<const A*>(attr.get())) f(*a);
+    }
     template <class A>
     bool Has() const {
         return Find<A>() != nullptr;

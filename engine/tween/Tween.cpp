@@ -72,7 +72,16 @@ public:
             return;
         }
         auto keep = self;  // the setter may cancel this tween
-        if (setter) setter(value);
+        if (!setter) return;
+        try {
+            setter(value);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Unhandled error in a tween's setter: ") + e.what());
+            Finish(false);
+        } catch (...) {
+            Log::Error("Unhandled error in a tween's setter: unknown exception");
+            Finish(false);
+        }
     }
 
     void Finish(bool reachedEnd) {

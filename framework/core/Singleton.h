@@ -41,6 +41,15 @@ public:
         return s.instance.Get();
     }
 
+    // The instance when one exists and the run is not shutting down; never creates one and never
+    // logs (for code that runs during teardown, when "none" is the expected answer).
+    static T* Existing() {
+        State& s = Current();
+        if (s.shuttingDown) return nullptr;
+        if (!s.instance) s.instance = Engine::Object::FindObjectOfType<T>();
+        return s.instance.Get();
+    }
+
 protected:
     Singleton() = default;
     virtual void Initialization() {}

@@ -32,9 +32,13 @@ public:
     }
     void Remove(const T& item) {
         int i = GetIndex(item);
-        if (i < 0) return;
+        if (i >= 0) RemoveAt(i);
+    }
+    // Remove for callers that know the index (0 <= index < Count): the last live item moves into
+    // the slot. The framework keeps indices beside its items to avoid the search.
+    void RemoveAt(int index) {
         int last = _count - 1;
-        if (i != last) _items[size_t(i)] = _items[size_t(last)];
+        if (index != last) _items[size_t(index)] = _items[size_t(last)];
         _items[size_t(last)] = T{};
         --_count;
     }

@@ -3,10 +3,15 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunStatic.h"
+#include "engine/platform/DebugPanel.h"
 #include "framework/core/Managers.h"
 #include "framework/core/Operations.h"
+#include "framework/ecs/Systems.h"
+#include "framework/ui/UIM.h"
 #include "game/app/AppParameters.h"
 #include "game/app/StartupStandIns.h"
+#include "game/configs/DevConfig.h"
+#include "game/managers/MConfig.h"
 #include "game/operations/PreloadOperation.h"
 
 namespace Tarnwick::AppCore {
@@ -38,7 +43,7 @@ Engine::Task<void> AppCore::StartUp() {
     co_await Managers::AllManagersRegistration();
     if (!self) co_return;
     Log("Managers registered");
-    co_await StartupStandIns::AllSystemsInitialization();
+    co_await Ambrel::Core::ECS::Systems::AllSystemsInitialization();
     if (!self) co_return;
     co_await StartupStandIns::PreloadLevel();
     if (!self) co_return;
@@ -46,16 +51,23 @@ Engine::Task<void> AppCore::StartUp() {
     AppInitialized().SetValue(true);
     Log("Application initialized");
 
-    bool devPanel = StartupStandIns::EnableDevPanel();
+    auto* config = co_await Managers::ResolveAsync<AppManagers::MConfig>();
+    if (!self) co_return;
+    if (!config || !config->Dev()) {
+        FailToStart(AppManagers::MConfig::StaticType().FullName());
+        co_return;
+    }
+    bool devPanel = config->Dev()->EnableDevPanel;
+    if (devPanel) Engine::DebugPanel::Initialize();
     if (AppParameters::DisableMultitouch()) app->SetMultiTouchEnabled(false);
     if (!app->IsDevelopmentBuild() && !devPanel) {
         Log("Release build without the developer panel: the log is switched off");
         Engine::Log::SetEnabled(false);
     }
 
-    co_await StartupStandIns::FadeOut(1.0f);
+    co_await Ambrel::Core::UI::UIM::FadeOut(1.0f);
     if (!self) co_return;
-    StartupStandIns::SetFadeColor(Engine::Color(0.0f, 0.0f, 0.0f, 1.0f));
+    Ambrel::Core::UI::UIM::SetFadeColor(Engine::Color(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
 void AppCore::FailToStart(const std::string& managerName) {

@@ -10,25 +10,9 @@ void Note(const char* what) {
 }
 }  // namespace
 
-Engine::Task<void> StartupStandIns::AllSystemsInitialization() {
-    Note("no systems to wait for");
-    return Engine::CompletedTask();
-}
-
 Engine::Task<void> StartupStandIns::PreloadLevel() {
     Note("no level to preload");
     return Engine::CompletedTask();
 }
-
-bool StartupStandIns::EnableDevPanel() {
-    return false;
-}
-
-Engine::Task<void> StartupStandIns::FadeOut(float) {
-    Note("no screen fade to lift");
-    return Engine::CompletedTask();
-}
-
-void StartupStandIns::SetFadeColor(const Engine::Color&) {}
 
 }  // namespace Tarnwick::AppCore

@@ -1,4 +1,5 @@
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,106 @@ TEST_F(OperatorTest, TasksAsStreams) {
     EXPECT_EQ(units, 0);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(log->Count(LogLevel::Error, "lost"), 1);
+}
+
+// A chain ends with its source: whatever a subscriber captured is released, and an await on the
+// first value is canceled instead of waiting for ever.
+struct ChainCase {
+    const char* name;
+    std::function<Observable<int>(Observable<int>)> chain;
+};
+
+class ChainEndsWithItsSourceTest : public AsyncFixture, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(ChainEndsWithItsSourceTest, WhenTheSubjectIsDestroyed) {
+    auto subject = std::make_unique<Subject<int>>();
+    auto captured = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = captured;
+    Disposable kept =
+        GetParam().chain(subject->AsObservable()).Subscribe([captured](const int&) { ++*captured; });
+    captured.reset();
+    Task<std::string> waiting = AwaitFirst(GetParam().chain(subject->AsObservable()));
+    RunFrames(1);
+    subject.reset();
+    RunFrames(1);
+    EXPECT_TRUE(watch.expired());
+    ASSERT_TRUE(waiting.IsCompleted());
+    EXPECT_EQ(waiting.Result(), "canceled");
+    kept.Dispose();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, ChainEndsWithItsSourceTest,
+    ::testing::Values(ChainCase{"Plain", [](O o) { return o; }},
+                      ChainCase{"Where", [](O o) { return o.Where([](const int& v) { return v > 0; }); }},
+                      ChainCase{"First", [](O o) { return o.First(); }},
+                      ChainCase{"TakeWhile",
+                                [](O o) { return o.TakeWhile([](const int&) { return true; }); }},
+                      ChainCase{"Delay", [](O o) { return o.Delay(1.0); }},
+                      ChainCase{"Throttle", [](O o) { return o.Throttle(1.0); }},
+                      ChainCase{"SelectMany",
+                                [](O o) {
+                                    return o.SelectMany([](const int& v) {
+                                        return Observable<int>([v](Observer<int> d) {
+                                            d.Next(v);
+                                            return Disposable();
+                                        });
+                                    });
+                                }},
+                      ChainCase{"Merge", [](O o) { return o.Merge(o); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OperatorTest, DelayedValuesStillComeAfterTheSourceCompleted) {
+    Subject<int> s;
+    Recorder r;
+    Disposable d = s.AsObservable().Delay(0.5).Subscribe(r.Sink());
+    s.OnNext(1);
+    s.OnNext(2);
+    s.OnCompleted();
+    EXPECT_TRUE(r.seen.empty());
+    RunFrames(3, 0.25f);
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"1", "2", "done"}));
+}
+
+TEST_F(OperatorTest, DisposingFromInsideTheOperatorsOwnDelivery) {
+    Subject<int> s;
+    Subject<Unit> stop;
+    std::vector<std::string> seen;
+    Disposable a, b;
+    a = s.AsObservable().TakeWhile([](const int&) { return true; }).Subscribe([&](const int& v) {
+        seen.push_back("a" + std::to_string(v));
+        a.Dispose();
+    });
+    b = s.AsObservable()
+            .TakeUntil(stop.AsObservable())
+            .Subscribe(
+                [&](const int& v) {
+                    seen.push_back("b" + std::to_string(v));
+                    stop.OnNext();  // ends b from inside its own delivery
+                },
+                [&] { seen.push_back("b done"); });
+    s.OnNext(1);
+    s.OnNext(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a1", "b1", "b done"}));
+    EXPECT_FALSE(s.HasObservers());
+}
+
+TEST_F(OperatorTest, AThrowingDelayedSubscriberIsLoggedAndTheFrameGoesOn) {
+    Subject<int> s;
+    std::vector<int> seen;
+    Disposable d = s.AsObservable().Delay(0.1).Subscribe([&](const int& v) {
+        seen.push_back(v);
+        if (v == 1) throw std::runtime_error("delayed subscriber broke");
+    });
+    int frames = 0;
+    Disposable ticks = Streams::EveryFrame().Subscribe([&] { ++frames; });
+    s.OnNext(1);
+    RunFrames(1, 0.25f);
+    s.OnNext(2);
+    RunFrames(1, 0.25f);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(log->Count(LogLevel::Error, "delayed subscriber broke"), 1);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,19 @@ TEST_F(StreamsTest, ShutdownCompletesRunningTimersAndFrameStreams) {
     RunFrames(1);
     app.reset();
     EXPECT_EQ(completions, 2);
+}
+
+TEST_F(StreamsTest, AThrowingFrameSubscriberIsLoggedAndOthersGoOn) {
+    int calls = 0, others = 0;
+    Disposable bad = Streams::EveryFrame().Subscribe([&](const int64_t&) {
+        ++calls;
+        throw std::runtime_error("frame subscriber broke");
+    });
+    Disposable good = Streams::EveryFrame().Subscribe([&] { ++others; });
+    RunFrames(3);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(others, 3);
+    EXPECT_EQ(log->Count(LogLevel::Error, "frame subscriber broke"), 3);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,21 @@ TEST(EaseTest, EveryEaseStartsAtZeroAndEndsAtOne) {
     EXPECT_FLOAT_EQ(EaseValue(Ease::OutQuad, 0.5f), 0.75f);
     EXPECT_FLOAT_EQ(EaseValue(Ease::InOutQuad, 0.25f), 0.125f);
     EXPECT_GT(EaseValue(Ease::OutBack, 0.7f), 1.0f);  // overshoots
+}
+
+TEST_F(TweenTest, AThrowingSetterIsLoggedAndCancelsOnlyItsTween) {
+    int calls = 0;
+    float other = 0.0f;
+    Tween bad = Tween::Float(0.0f, 1.0f, 1.0f, [&](float v) {
+        ++calls;
+        if (v > 0.0f) throw std::runtime_error("setter broke");
+    });
+    Tween good = Tween::Float(0.0f, 1.0f, 0.5f, [&](float v) { other = v; });
+    RunFrames(40);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(bad.AsTask().IsCanceled());
+    EXPECT_EQ(other, 1.0f);
+    EXPECT_EQ(log->Count(LogLevel::Error, "setter broke"), 1);
 }
 
 }  // namespace

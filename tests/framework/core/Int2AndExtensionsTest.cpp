@@ -3,8 +3,11 @@
 #include <list>
 #include <set>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/ui/Button.h"
 #include "framework/core/IEnumerableExtension.h"
+#include "framework/core/IObservableExtension.h"
 #include "framework/core/Int2.h"
 #include "framework/core/LayerMaskExtensions.h"
 #include "framework/core/VectorExtension.h"
@@ -56,4 +59,19 @@ TEST_F(RandomElement, PicksEveryElementAndFailsOnEmpty) {
     EXPECT_EQ(
         LogSink().Count(Engine::LogLevel::Error, "Couldn't get random element. Source IEnumerable is empty."),
         1);
+}
+
+class FirstClick : public EngineFixture {};
+
+TEST_F(FirstClick, DeliversOneClickThenCompletes) {
+    auto* go = Engine::GameObject::Create("Button");
+    auto* button = go->AddComponent<Engine::Button>();
+    int clicks = 0;
+    bool completed = false;
+    auto d = Ambrel::Core::Extensions::IObservableExtension::OnFirstClickAsObservable(*button).Subscribe(
+        [&](const Engine::Unit&) { ++clicks; }, [&] { completed = true; });
+    button->Click();
+    button->Click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(completed);
 }

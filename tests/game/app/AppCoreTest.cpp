@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneManager.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "framework/core/Managers.h"
+#include "framework/ui/UIManager.h"
 #include "game/app/AppCore.h"
 #include "support/EngineFixture.h"
 
@@ -46,6 +49,14 @@ TEST_F(AppCoreTest, MainSceneStartsUpInOrderAndSwitchesTheLogOff) {
     ASSERT_GE(managers, 0);
     EXPECT_LT(managers, initialized);
 
+    // The fade lifts over one second, then later transitions fade through black.
+    auto* ui = Ambrel::Core::ManagersCore::Managers::Resolve<Ambrel::Core::UI::Manager::UIManager>();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_GT(ui->FadeCG()->GetAlpha(), 0.5f);
+    RunFrames(70);
+    EXPECT_EQ(ui->FadeCG()->GetAlpha(), 0.0f);
+    EXPECT_EQ(ui->FadeImage()->GetColor(), Engine::Color::Black());
+
     // Not a development build and no developer panel: nothing is written from here on.
     size_t before = LogSink().Records().size();
     Engine::Log::Error("after start-up");
@@ -59,10 +70,18 @@ TEST_F(AppCoreTest, AManagerThatNeverRegistersDelaysStartUpByTheTimeLimit) {
     RunFrames(5);
     EXPECT_FALSE(AppCore::AppInitialized().Value());
     AdvanceRealTime(Ambrel::Core::ManagersCore::ManagersContainer::DEFAULT_TIMEOUT);
-    RunFrames(1);
+    RunFrames(2);
     EXPECT_TRUE(AppCore::AppInitialized().Value());
     EXPECT_LT(IndexOf(LogSink(), "Awaiting for GameTests.MGivesUp Manager timed out!"),
               IndexOf(LogSink(), "Application initialized"));
+
+    // This scene has no configuration manager: after its own time limit the run ends with status 1.
+    EXPECT_FALSE(App().IsQuitRequested());
+    AdvanceRealTime(Ambrel::Core::ManagersCore::ManagersContainer::DEFAULT_TIMEOUT);
+    RunFrames(2);
+    EXPECT_TRUE(LogSink().Contains("Couldn't resolve Tarnwick.AppManagers.MConfig; the game cannot start"));
+    EXPECT_TRUE(App().IsQuitRequested());
+    EXPECT_EQ(App().ExitCode(), 1);
 }
 
 }  // namespace

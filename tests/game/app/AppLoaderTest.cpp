@@ -46,7 +46,7 @@ TEST_F(AppLoaderTest, CaptionCyclesWhileLoading) {
 TEST_F(AppLoaderTest, FadesOutAndGoesAwayAfterInitialization) {
     RunFrames(5, 0.1f);
     AdvanceRealTime(Ambrel::Core::ManagersCore::ManagersContainer::DEFAULT_TIMEOUT);
-    RunFrames(1, 0.1f);
+    RunFrames(2, 0.1f);
     ASSERT_TRUE(AppCore::AppInitialized().Value());
     Engine::Ref<Engine::GameObject> alive(loader);
     auto* group = loader->GetComponent<Engine::CanvasGroup>();

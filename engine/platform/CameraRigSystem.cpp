@@ -1,0 +1,92 @@
+#include "engine/platform/CameraRigSystem.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/platform/ApplicationLocal.h"
+#include "engine/platform/CameraBrain.h"
+#include "engine/platform/VirtualCamera.h"
+
+namespace Engine {
+
+namespace {
+struct Lists {
+    std::vector<Ref<VirtualCamera>> cameras;
+    std::vector<Ref<CameraBrain>> brains;
+    int enableOrder = 0;
+    void Attach(Application& app);
+};
+
+ApplicationLocal<Lists>& Local() {
+    static ApplicationLocal<Lists> local;
+    return local;
+}
+
+// Handlers may change the lists: entries added during the walk wait for the next frame.
+template <class T, class F>
+void Walk(std::vector<Ref<T>>& list, F&& f) {
+    size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i)
+        if (T* item = list[i].Get()) f(*item);
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<T>& r) { return !r; }), list.end());
+}
+
+void Lists::Attach(Application& app) {
+    app.AddHook(
+        FramePhase::LateUpdate,
+        [] {
+            Lists* lists = Local().Find();
+            if (!lists) return;
+            float dt = Time::DeltaTime();
+            Walk(lists->cameras, [dt](VirtualCamera& c) { c.UpdatePlacement(dt); });
+            Walk(lists->brains, [dt](CameraBrain& b) { b.UpdateBrain(dt); });
+        },
+        CameraRigSystem::HOOK_ORDER);
+}
+
+template <class T>
+void Erase(std::vector<Ref<T>>& list, T& item) {
+    for (auto& r : list)
+        if (r.Get() == &item) r.Reset();
+}
+}  // namespace
+
+void CameraRigSystem::Add(VirtualCamera& camera) {
+    Local().Get().cameras.emplace_back(&camera);
+}
+void CameraRigSystem::Remove(VirtualCamera& camera) {
+    if (Lists* lists = Local().Find()) Erase(lists->cameras, camera);
+}
+void CameraRigSystem::Add(CameraBrain& brain) {
+    Local().Get().brains.emplace_back(&brain);
+}
+void CameraRigSystem::Remove(CameraBrain& brain) {
+    if (Lists* lists = Local().Find()) Erase(lists->brains, brain);
+}
+
+int CameraRigSystem::CameraCount() {
+    Lists* lists = Local().Find();
+    return lists ? int(lists->cameras.size()) : 0;
+}
+
+VirtualCamera* CameraRigSystem::CameraAt(int index) {
+    Lists* lists = Local().Find();
+    if (!lists || index < 0 || index >= int(lists->cameras.size())) return nullptr;
+    return lists->cameras[size_t(index)].Get();
+}
+
+bool CameraRigSystem::IsLive(const VirtualCamera& camera) {
+    Lists* lists = Local().Find();
+    if (!lists) return false;
+    for (auto& b : lists->brains)
+        if (CameraBrain* brain = b.Get())
+            if (brain->LiveCamera() == &camera || brain->BlendingFrom() == &camera) return true;
+    return false;
+}
+
+int CameraRigSystem::NextEnableOrder() {
+    return ++Local().Get().enableOrder;
+}
+
+}  // namespace Engine

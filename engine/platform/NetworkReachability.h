@@ -1,0 +1,12 @@
+#pragma once
+
+namespace Engine {
+
+// How the device reaches the internet.
+enum class NetworkReachability {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork,
+};
+
+}  // namespace Engine
