@@ -11,6 +11,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ProjectSettings.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/ConsoleLogSink.h"
 #include "engine/core/FileLogSink.h"
@@ -154,8 +155,10 @@ int main(int argc, char** argv) {
     settings.developmentBuild = true;
 #endif
     Engine::Application app(settings);
-    // Touches, mouse and keys are pumped from the first frame on.
+    // Touches, mouse and keys are pumped from the first frame on; the sound device (or, headless
+    // or without one, the recording backend) is chosen now.
     Engine::Input::Install();
+    Engine::Audio::Open(Engine::Audio::Mode::Automatic);
     app.SetTargetFrameRate(project.targetFrameRate);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

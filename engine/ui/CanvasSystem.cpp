@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
@@ -283,6 +284,8 @@ void CanvasSystem::BuildDrawList(UIDrawList& list) {
 void CanvasSystem::Emit(const std::vector<UIElement>& elements, UIDrawList& list) {
     SystemState& s = S();
     UIMeshBuilder& mesh = s.mesh;
+    // Plain colour is drawn with the glyph atlas's white block, so it batches with text.
+    Font* font = Font::Default();
     for (const UIElement& e : elements) {
         if (!e.visible || !e.graphic || e.graphic->IsDestroyed()) continue;
         mesh.Clear();
@@ -290,6 +293,10 @@ void CanvasSystem::Emit(const std::vector<UIElement>& elements, UIDrawList& list
         e.graphic->PopulateMesh(mesh, e.rect);
         const auto& src = mesh.Vertices();
         if (src.empty() || mesh.Indices().empty()) continue;
+        const Texture* texture = mesh.GetTexture();
+        const bool white = !texture && font;
+        const Vector2 whiteUV = white ? font->WhiteUV() : Vector2(0);
+        if (white) texture = &font->Atlas();
         Color tint = e.graphic->GetTint();
         auto& out = s.vertices;
         out.resize(src.size());
@@ -299,7 +306,7 @@ void CanvasSystem::Emit(const std::vector<UIElement>& elements, UIDrawList& list
             Vector2 screen(p);
             if (e.projection && !e.projection->ProjectToScreen(p, screen)) visible = false;
             const Color& c = src[i].color;
-            out[i] = {screen, src[i].uv,
+            out[i] = {screen, white ? whiteUV : src[i].uv,
                       Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * e.alpha)};
         }
         if (!visible) continue;
@@ -311,7 +318,7 @@ void CanvasSystem::Emit(const std::vector<UIElement>& elements, UIDrawList& list
             }
         }
         list.AddTriangles(out.data(), uint32_t(out.size()), mesh.Indices().data(),
-                          uint32_t(mesh.Indices().size()), mesh.GetTexture());
+                          uint32_t(mesh.Indices().size()), texture);
     }
 }
 

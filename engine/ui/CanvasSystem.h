@@ -26,7 +26,9 @@ struct UIElement {
     bool visible = true;           // false when a projected corner is not on screen
 };
 
-// Lays out every enabled canvas and turns its graphics into the frame's UI draw list. Installs
+// Lays out every enabled canvas and turns its graphics into the frame's UI draw list. Graphics
+// without a texture of their own are drawn with the default font's atlas (its white block), so
+// text and plain shapes share one texture and consecutive graphics batch into one command. Installs
 // itself into the running Application when the first canvas is enabled:
 //   Update, order -100: the pointer event system (touches -> events, clicks)
 //   Render, order -100: clears and fills UIDrawList::Current() (the renderer draws it at order 0)

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int ATLAS_SIZE = 1024;
 constexpr int PADDING = 1;  // empty texels between glyphs, so filtering never bleeds
+constexpr int WHITE_SIZE = 4;
 
 FT_Library Library() {
     static FT_Library library = [] {
@@ -38,7 +39,7 @@ struct Font::Impl {
     Texture atlas{ATLAS_SIZE, ATLAS_SIZE};
     std::unordered_map<uint64_t, Glyph> glyphs;
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
-    unsigned generation = 1;
+    unsigned generation = 0;
 
     ~Impl() {
         for (FT_Face& f : faces)
@@ -47,10 +48,17 @@ struct Font::Impl {
 
     FT_Face Face(bool bold) { return bold && faces[1] ? faces[1] : faces[0]; }
 
+    Impl() { ClearAtlas(); }
+
     void ClearAtlas() {
         glyphs.clear();
         shelfX = shelfY = shelfHeight = 0;
         std::memset(atlas.Pixels(), 0, size_t(ATLAS_SIZE) * ATLAS_SIZE * 4);
+        // The white block for plain-colour geometry comes first.
+        int x = 0, y = 0;
+        Allocate(WHITE_SIZE, WHITE_SIZE, x, y);
+        for (int row = 0; row < WHITE_SIZE; ++row)
+            std::memset(atlas.Pixels() + size_t(row) * ATLAS_SIZE * 4, 255, WHITE_SIZE * 4);
         atlas.MarkChanged();
         ++generation;
     }
@@ -105,6 +113,10 @@ const Texture& Font::Atlas() const {
 }
 unsigned Font::Generation() const {
     return _impl->generation;
+}
+Vector2 Font::WhiteUV() const {
+    const float c = 0.5f * float(WHITE_SIZE) / float(ATLAS_SIZE);
+    return {c, c};
 }
 
 Font::Metrics Font::GetMetrics(int pixelSize, bool bold) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/MathTypes.h"
 #include "engine/core/Rect.h"
 
 namespace Engine {
@@ -15,7 +16,8 @@ class Texture;
 //
 // The atlas is 1024 x 1024 pixels, packed in shelves. When it is full it is cleared and
 // refilled from the glyphs asked for next (Generation() changes); text lays itself out again
-// every time it is drawn, so at worst one frame shows wrong glyphs.
+// every time it is drawn, so at worst one frame shows wrong glyphs. A 4 x 4 white block at the
+// atlas origin is always kept (WhiteUV).
 class Font {
 public:
     struct Glyph {
@@ -49,6 +51,9 @@ public:
     Metrics GetMetrics(int pixelSize, bool bold);
     const Texture& Atlas() const;
     unsigned Generation() const;
+    // The centre of a small opaque white block kept in the atlas, so plain-colour UI can be drawn
+    // with the atlas bound and batch with text (one texture for a whole canvas).
+    Vector2 WhiteUV() const;
 
 private:
     struct Impl;

@@ -129,8 +129,8 @@ void Image::PopulateMesh(UIMeshBuilder& mesh, const Rect& rect) {
     mesh.SetTexture(_sprite.Get());
     const float ppu = mesh.PixelsPerUnit();
     const float radius = EffectiveRadius(rect);
-    // Enough arc steps that a segment is about two pixels long on screen.
-    int segments = radius > 0 ? std::clamp(int(std::ceil(radius * ppu * 0.5f * PI * 0.5f)), 2, 32) : 0;
+    // Arc steps about three pixels long on screen: smooth under the one-pixel feather.
+    int segments = radius > 0 ? std::clamp(int(std::ceil(radius * ppu * 0.5f * PI / 3.0f)), 2, 24) : 0;
     const Rect uv{0, 0, 1, 1};
     const Color& color = GetColor();
     bool radial = _type == ImageType::Filled && _fillMethod == FillMethod::Radial360 && _fillAmount < 1.0f;

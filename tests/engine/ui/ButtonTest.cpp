@@ -143,6 +143,26 @@ TEST_F(ButtonTest, TheTapOfARealFingerEventClicks) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+TEST_F(ButtonTest, TheMouseHoversAsFingerZeroWithoutPressing) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = int(Center().x);
+    e.motion.y = Screen::Height() - int(Center().y);
+    SDL_PushEvent(&e);
+    RunFrames(1);
+    EXPECT_EQ(Input::TouchCount(), 0);
+    EXPECT_EQ(button->GetSelectionState(), SelectionState::Highlighted);
+    EXPECT_TRUE(EventSystem::IsPointerOverUI(0));
+    e.motion.x = 10;
+    SDL_PushEvent(&e);
+    RunFrames(1);
+    EXPECT_EQ(button->GetSelectionState(), SelectionState::Normal);
+    EXPECT_EQ(clicks, 0);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
 TEST_F(ButtonTest, PointerOverUiPerFinger) {
     PressTouch(3, Center());
     PressTouch(4, Center({700, 0}));

@@ -124,6 +124,26 @@ TEST_F(ImageTest, ImagesOfOneTextureBatchIntoOneCommand) {
     EXPECT_EQ(DrawList().Indices().size(), 51u * 6u);
 }
 
+TEST_F(ImageTest, PlainShapesAndTextShareTheAtlasAndBatch) {
+    for (int i = 0; i < 10; ++i) {
+        MakeImage(canvas->GetGameObject(), "Panel", {float(i * 20), 0}, {10, 10});
+        auto* label =
+            MakeRect(canvas->GetGameObject(), "Label", {float(i * 20), 0}, {100, 40})->AddComponent<Text>();
+        label->SetText("+50");
+    }
+    RunFrames(1);
+    ASSERT_EQ(DrawList().Commands().size(), 1u);
+    EXPECT_EQ(DrawList().Commands()[0].texture, &Font::Default()->Atlas());
+    // Plain colour samples the atlas's opaque white block.
+    Vector2 uv = DrawList().Vertices()[0].uv;
+    const Texture& atlas = Font::Default()->Atlas();
+    const uint8_t* texel = atlas.Pixels() + (size_t(uv.y * float(atlas.Height())) * size_t(atlas.Width()) +
+                                             size_t(uv.x * float(atlas.Width()))) *
+                                                4;
+    EXPECT_EQ(texel[0], 255);
+    EXPECT_EQ(texel[3], 255);
+}
+
 class TextTest : public UiFixture {
 protected:
     void SetUp() override {
