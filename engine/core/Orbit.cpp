@@ -11,6 +11,7 @@ ENGINE_REGISTER(Orbit, t) {
     t.Field("radius", &Orbit::_radius);
     t.Field("speed", &Orbit::_speed);
     t.Field("phase", &Orbit::_phase);
+    t.Field("tilt", &Orbit::_tilt);
 }
 
 void Orbit::Start() {
@@ -25,8 +26,11 @@ void Orbit::Update() {
 }
 
 void Orbit::Place() {
-    float a = _angle * 3.14159265f / 180.0f;
-    GetTransform().SetPosition(_centre + Vector3(std::sin(a), 0.0f, std::cos(a)) * _radius);
+    const float toRadians = 3.14159265f / 180.0f;
+    float a = _angle * toRadians, tilt = _tilt * toRadians;
+    // (sin a, 0, cos a) turned about +x by the tilt (left-handed: +z goes towards -y).
+    Vector3 p{std::sin(a), -std::cos(a) * std::sin(tilt), std::cos(a) * std::cos(tilt)};
+    GetTransform().SetPosition(_centre + p * _radius);
 }
 
 }  // namespace Engine

@@ -22,6 +22,7 @@ ENGINE_REGISTER(Camera, t) {
     t.Field("viewport", &Camera::_viewport);
     t.Field("cullingMask", &Camera::_cullingMask);
     t.Field("main", &Camera::_main);
+    t.Field("targetTexture", &Camera::_target);
 }
 
 namespace {
@@ -53,6 +54,7 @@ std::vector<Camera*> Camera::AllCameras() {
 Camera* Camera::Main() {
     Camera* best = nullptr;
     for (Camera* c : AllCameras()) {
+        if (c->GetTargetTexture()) continue;
         if (c->_main) return c;
         if (!best) best = c;
     }
@@ -60,7 +62,9 @@ Camera* Camera::Main() {
 }
 
 Rect Camera::PixelRect() const {
-    float w = float(Screen::Width()), h = float(Screen::Height());
+    const Texture* target = GetTargetTexture();
+    float w = float(target ? target->Width() : Screen::Width());
+    float h = float(target ? target->Height() : Screen::Height());
     float x0 = std::clamp(_viewport.x, 0.0f, 1.0f), y0 = std::clamp(_viewport.y, 0.0f, 1.0f);
     float x1 = std::clamp(_viewport.XMax(), 0.0f, 1.0f), y1 = std::clamp(_viewport.YMax(), 0.0f, 1.0f);
     return Rect::MinMax(x0 * w, y0 * h, x1 * w, y1 * h);

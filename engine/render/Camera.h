@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/EnumTraits.h"
 #include "engine/render/Ray.h"
+#include "engine/render/Texture.h"
 
 namespace Engine {
 
@@ -21,6 +22,11 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 //
 // Skybox clears draw RenderSettings' sky material when there is one, else the background colour.
 // Only objects whose layer bit is set in cullingMask are drawn.
+//
+// A camera with a target texture draws into that texture instead of the screen, before the
+// screen's cameras, so a UI image can show it (the hero preview); its viewport and pixel
+// coordinates are then those of the texture, and the texture's CPU pixels are left as they were
+// (the picture lives on the GPU). Main() never picks such a camera.
 class Camera : public Behaviour {
     ENGINE_OBJECT(Camera, Behaviour)
 public:
@@ -53,6 +59,8 @@ public:
     void SetCullingMask(int mask) { _cullingMask = mask; }
     bool IsMain() const { return _main; }
     void SetMain(bool main) { _main = main; }
+    Texture* GetTargetTexture() const { return _target.Get(); }
+    void SetTargetTexture(Texture* texture) { _target = texture; }
 
     // The camera's rectangle in screen pixels, and its width over height.
     Rect PixelRect() const;
@@ -87,6 +95,7 @@ private:
     Rect _viewport{0, 0, 1, 1};
     int _cullingMask = -1;
     bool _main = false;
+    Ref<Texture> _target;
     uint64_t _enableOrder = 0;
 };
 

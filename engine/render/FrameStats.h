@@ -8,6 +8,7 @@ struct FrameStats {
     int cameras = 0;     // cameras drawn
     int renderers = 0;   // world renderers drawn (summed over cameras)
     int instances = 0;   // mesh instances drawn (summed over cameras)
+    int culled = 0;      // mesh renderers outside a camera's view, not drawn (summed over cameras)
     int quads = 0;       // particle, trail and sprite quads
     int uiCommands = 0;  // UI draw-list commands drawn
     int uiTriangles = 0;

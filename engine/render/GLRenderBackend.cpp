@@ -272,6 +272,9 @@ struct MeshGpu {
 struct TextureGpu {
     Ref<Texture> texture;
     GLuint id = 0;
+    // Set once a camera draws into the texture.
+    GLuint fbo = 0, depth = 0;
+    int depthWidth = 0, depthHeight = 0;
 };
 
 struct DrawItem {
@@ -288,6 +291,25 @@ struct QuadGroup {
     const Material* material;
     const Texture* texture;
     std::vector<QuadVertex> vertices;
+};
+
+// The six planes of a view-projection's frustum (inside: dot(n, p) + d >= 0), normalised.
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4x4& m) {
+        auto row = [&](int r) { return Vector4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+        const Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        const Vector4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (int i = 0; i < 6; ++i) {
+            float len = glm::length(Vector3(raw[i]));
+            planes[i] = len > 0 ? raw[i] / len : raw[i];
+        }
+    }
+    bool SphereVisible(const Vector3& c, float radius) const {
+        for (const Vector4& p : planes)
+            if (glm::dot(Vector3(p), c) + p.w < -radius) return false;
+        return true;
+    }
 };
 
 bool LayerVisible(int mask, int layer) {
@@ -404,8 +426,34 @@ struct GLRenderBackend::State {
         std::erase_if(textures, [](TextureGpu& t) {
             if (t.texture) return false;
             glDeleteTextures(1, &t.id);
+            if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+            if (t.depth) glDeleteRenderbuffers(1, &t.depth);
             return true;
         });
+    }
+
+    // A framebuffer drawing into `t` with a depth buffer of its size; 0 when t has no pixels.
+    GLuint TargetFor(const Texture& t) {
+        if (t.Width() <= 0 || t.Height() <= 0) return 0;
+        GLuint id = TextureFor(&t);
+        auto it =
+            std::find_if(textures.begin(), textures.end(), [&](const TextureGpu& g) { return g.id == id; });
+        if (it == textures.end()) return 0;
+        if (!it->fbo) {
+            glGenFramebuffers(1, &it->fbo);
+            glGenRenderbuffers(1, &it->depth);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, it->fbo);
+        if (it->depthWidth != t.Width() || it->depthHeight != t.Height()) {
+            glBindRenderbuffer(GL_RENDERBUFFER, it->depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t.Width(), t.Height());
+            it->depthWidth = t.Width();
+            it->depthHeight = t.Height();
+        }
+        // Attached every time: an upload after MarkChanged may have replaced the storage.
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, it->depth);
+        return it->fbo;
     }
 
     void EnsureFramebuffer(int w, int h) {
@@ -596,11 +644,27 @@ void GLRenderBackend::State::DrawCamera(const Camera& camera) {
     items.clear();
     int mask = camera.GetCullingMask();
     static const int OFFSET_ID = Shader::PropertyToID("_Offset");
+    static const int WAVE_ID = Shader::PropertyToID("_WaveAmplitude");
+    const Frustum frustum(viewProj);
     for (const Renderer* renderer : Renderer::ActiveRenderers()) {
         const Mesh* mesh = renderer->GetMesh();
         if (!mesh || mesh->Indices().empty()) continue;
         if (!LayerVisible(mask, renderer->GetGameObject().GetLayer())) continue;
         const Material& m = renderer->DrawMaterial();
+        const Matrix4x4& model = renderer->GetTransform().LocalToWorldMatrix();
+        {
+            // Culled by a sphere round the mesh's bounds, grown by the vertex wave's reach.
+            float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                    glm::length(Vector3(model[2]))});
+            float wave = std::max(std::abs(m.GetFloat(WAVE_ID)),
+                                  std::abs(renderer->PropertyBlock().GetFloat(WAVE_ID)));
+            float radius = (glm::length(mesh->BoundsExtents()) + wave) * scale;
+            Vector3 centre = Vector3(model * Vector4(mesh->BoundsCenter(), 1.0f));
+            if (!frustum.SphereVisible(centre, radius)) {
+                ++stats->culled;
+                continue;
+            }
+        }
         const MaterialProperties& block = renderer->PropertyBlock().Values();
         DrawItem item;
         item.program = ProgramFor(m.GetShader());
@@ -621,7 +685,6 @@ void GLRenderBackend::State::DrawCamera(const Camera& camera) {
             else
                 item.solo = renderer;
         }
-        const Matrix4x4& model = renderer->GetTransform().LocalToWorldMatrix();
         std::copy(glm::value_ptr(model), glm::value_ptr(model) + 16, item.data);
         const float extra[8] = {color.r,    color.g,    color.b,    color.a,
                                 emission.r, emission.g, emission.b, offset};
@@ -923,8 +986,17 @@ void GLRenderBackend::RenderFrame(FrameStats& stats) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* camera : Camera::AllCameras())
-        s.DrawCamera(*camera);
+    const std::vector<Camera*> cameras = Camera::AllCameras();
+    // Cameras drawing into textures go first, so the screen's cameras and the UI can show them.
+    for (Camera* camera : cameras)
+        if (const Texture* target = camera->GetTargetTexture())
+            if (GLuint fbo = s.TargetFor(*target)) {
+                glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+                s.DrawCamera(*camera);
+            }
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    for (Camera* camera : cameras)
+        if (!camera->GetTargetTexture()) s.DrawCamera(*camera);
     s.DrawUI();
     DrawDebugPanel();
     s.hasFrame = true;
@@ -958,10 +1030,6 @@ bool GLRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& he
 
 void GLRenderBackend::Finish() {
     glFinish();
-}
-
-bool GLRenderBackend::PollQuitRequest() {
-    return _window->PollQuit();
 }
 
 }  // namespace Engine

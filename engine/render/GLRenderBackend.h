@@ -17,6 +17,11 @@ namespace Engine {
 // transparent meshes, then particle/trail/sprite quads merged per material and texture. After all
 // cameras the UI draw list is drawn over the whole screen, alpha blended, each command's clip
 // rectangle as scissor. The debug panel, when shown, is drawn last.
+// Mesh renderers whose bounding sphere (grown by the Lit shader's vertex wave) lies outside a
+// camera's view are skipped for that camera. Particles, trails and sprites are not culled.
+// Our choice: transparent meshes and quads are not sorted back to front (they are drawn in batch
+// order without depth writes; the game's transparent things are small effects that rarely
+// overlap).
 class GLRenderBackend final : public RenderBackend {
 public:
     // Nullptr with `error` set when no window or context could be made or a shader fails.
@@ -29,7 +34,6 @@ public:
     void Present() override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     void Finish() override;
-    bool PollQuitRequest() override;
 
     struct State;
 

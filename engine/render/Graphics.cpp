@@ -69,13 +69,6 @@ bool Graphics::Start(Application& app, bool headless, const GraphicsSettings& se
     if (!m.backend->IsNull()) {
         SyncScreenSize();
         m.hooks.push_back(app.AddHook(FramePhase::FrameStart, SyncScreenSize, -1000));
-        // Stop-gap until the input module pumps SDL events (it then owns quitting).
-        m.hooks.push_back(app.AddHook(
-            FramePhase::Input,
-            [] {
-                if (M().backend->PollQuitRequest()) M().app->Quit(0);
-            },
-            1000));
     }
     m.hooks.push_back(app.AddHook(FramePhase::Render, RenderNow, 0));
     app.AddQuitListener([generation] {

@@ -25,10 +25,9 @@ struct GraphicsSettings {
 // The render module's entry point. Start picks the backend (OpenGL in an SDL window, or Null)
 // and registers the frame work with the application:
 //   FrameStart (order -1000)  Screen::SetSize from the drawable size (window resizes)
-//   Input      (order 1000)   a stop-gap quit poll: takes only SDL quit events off the queue and
-//                             quits the application; remove once the input module handles them
 //   Render     (order 0)      draws every camera, then the UI draw list (which the canvas fills at
 //                             order -100), clears the list and presents
+// SDL events (closing the window included) are the input module's; the renderer reads none.
 // The application's quit stops graphics (and writes a pending CaptureOnStop file) before the
 // objects are torn down. Without Start, nothing draws and the UI draw list is never cleared.
 class Graphics {

@@ -11,6 +11,7 @@ namespace Engine {
 // Texture keep them). Loading "*.png" assets gives a Texture (registered with the asset database).
 class PngFile {
 public:
+    // Creates missing folders on the way to `file`; false with `error` set when it can't write.
     static bool Write(const std::filesystem::path& file, int width, int height, const uint8_t* rgba,
                       std::string& error);
     static bool Read(const std::filesystem::path& file, int& width, int& height, std::vector<uint8_t>& rgba,

@@ -22,8 +22,6 @@ public:
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
     // Waits until the frames drawn so far are finished (timing measurements).
     virtual void Finish() {}
-    // Removes SDL quit requests from the event queue; true when there was one.
-    virtual bool PollQuitRequest() { return false; }
 };
 
 }  // namespace Engine

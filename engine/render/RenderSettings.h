@@ -17,6 +17,8 @@ enum class FogMode { Linear, Exponential };
 //   {"type": "Engine.RenderSettings", "fog": true, "fogColor": "#b8c8d8", "fogStart": 10,
 //    "fogEnd": 60, "skyMaterial": "materials/Sky.json", "ambientLight": "#606870"}
 //
+// Fog colours meshes, particles, trails and sprites by their distance from the eye; the sky and
+// the UI are never fogged.
 // The sky: a material with shader "Sky" draws a vertical gradient of "_SkyBottom",
 // "_SkyHorizon" and "_SkyTop"; any other sky material is drawn in its "_Color". Without a sky
 // material, Skybox-clearing cameras clear to their background colour.

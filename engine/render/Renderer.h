@@ -22,9 +22,10 @@ struct QuadVertex {
 // render backend draws from (ActiveRenderers, in enable order); nothing else keeps it.
 //
 // Materials: the shared material is the authored one ("material"); GetMaterial gives this
-// renderer its own copy (made once, owned by the renderer) so changes stay local. A property
-// block adds values for this renderer only. Renderers without a material draw with a white
-// default of their kind.
+// renderer its own copy (made once, owned by the renderer) so changes stay local, and from then
+// on that copy is also what GetSharedMaterial returns, until SetSharedMaterial drops it. A
+// property block adds values for this renderer only. Renderers without a material draw with a
+// white default of their kind.
 class Renderer : public Behaviour {
     ENGINE_OBJECT(Renderer, Behaviour)
 public:

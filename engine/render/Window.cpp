@@ -2,14 +2,24 @@
 
 #include <SDL.h>
 
-#include "engine/render/GlDriverPin.h"
-
 namespace Engine {
 
 std::unique_ptr<Window> Window::Create(const Settings& settings, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // SDL video stays up once started, for the rest of the process: shutting it down unloads the
+    // GL driver, and a driver loaded and unloaded for every window (tests make many) leaks and
+    // loses the memory checker's view of its allocations.
+    static bool videoStarted = false;
+    if (!videoStarted && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL video could not start: ") + SDL_GetError();
         return nullptr;
+    }
+    if (!videoStarted) {
+        // Holding the GL library keeps SDL from unloading it with the last window.
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            error = std::string("no OpenGL library: ") + SDL_GetError();
+            return nullptr;
+        }
+        videoStarted = true;
     }
     std::unique_ptr<Window> w(new Window());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -24,7 +34,7 @@ std::unique_ptr<Window> Window::Create(const Settings& settings, std::string& er
                                   settings.width, settings.height, flags);
     if (!w->_window) {
         error = std::string("the window could not be created: ") + SDL_GetError();
-        return nullptr;  // the destructor gives SDL video back
+        return nullptr;
     }
     w->_context = SDL_GL_CreateContext(w->_window);
     if (!w->_context) {
@@ -32,7 +42,6 @@ std::unique_ptr<Window> Window::Create(const Settings& settings, std::string& er
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->_window, static_cast<SDL_GLContext>(w->_context));
-    GlDriverPin::PinLoadedDrivers();
     SDL_GL_SetSwapInterval(settings.vsync && !settings.offscreen ? 1 : 0);
     return w;
 }
@@ -40,7 +49,6 @@ std::unique_ptr<Window> Window::Create(const Settings& settings, std::string& er
 Window::~Window() {
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_window) SDL_DestroyWindow(_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Window::DrawableSize(int& width, int& height) const {
@@ -49,15 +57,6 @@ void Window::DrawableSize(int& width, int& height) const {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(_window);
-}
-
-bool Window::PollQuit() {
-    SDL_PumpEvents();
-    SDL_Event e;
-    bool quit = false;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0)
-        quit = true;
-    return quit;
 }
 
 }  // namespace Engine

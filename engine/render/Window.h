@@ -31,9 +31,6 @@ public:
     SDL_Window* NativeWindow() const { return _window; }
     void* GLContext() const { return _context; }
     void Swap();
-    // Takes quit requests (and only those) off the SDL event queue; true when there was one.
-    // A stop-gap until the input module pumps events: it leaves every other event queued.
-    bool PollQuit();
 
 private:
     Window() = default;

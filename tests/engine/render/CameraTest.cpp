@@ -140,6 +140,37 @@ TEST_F(CameraRenderTest, ObjectsOutsideTheCullingMaskAreNotDrawn) {
     EXPECT_TRUE(Near(AtFraction(0.5f, 0.5f), {255, 0, 0})) << AtFraction(0.5f, 0.5f);
 }
 
+// Objects out of view are not drawn at all; objects that reach into the view from outside are.
+TEST_F(CameraRenderTest, OnlyObjectsOutOfViewAreCulled) {
+    AddCamera({0, 0, -10});
+    Engine::Material* red = MakeMaterial(Color::Red());
+    AddPrimitive(Engine::PrimitiveType::Box, {0, 0, -20}, red);  // behind
+    AddPrimitive(Engine::PrimitiveType::Box, {40, 0, 0}, red);   // far to the right
+    Frame();
+    EXPECT_EQ(Engine::Graphics::LastFrameStats().culled, 2);
+    EXPECT_EQ(Engine::Graphics::LastFrameStats().instances, 0);
+    // Centre well left of the view, its long side reaching in.
+    AddPrimitive(Engine::PrimitiveType::Box, {-14, 0, 0}, red, {20, 1, 1});
+    Frame();
+    EXPECT_EQ(Engine::Graphics::LastFrameStats().instances, 1);
+    EXPECT_TRUE(Near(AtFraction(0.02f, 0.5f), {255, 0, 0})) << AtFraction(0.02f, 0.5f);
+}
+
+// The vertex wave may push a surface into view: the reach of "_WaveAmplitude" counts.
+TEST_F(CameraRenderTest, WaveReachKeepsAnObjectJustOutsideTheView) {
+    Camera* camera = AddCamera({0, 0, -10});
+    // Just above the top edge of the view at z = 0 (half height 10 * tan 30 = 5.77).
+    Engine::Material* wave = MakeMaterial(Color::Red());
+    wave->SetFloat("_WaveAmplitude", 2.0f);
+    wave->SetFloat("_WaveSpeed", 1.0f);
+    Engine::Shader::SetGlobalFloat("_CustomTime", float(M_PI / 2));
+    AddPrimitive(Engine::PrimitiveType::Sphere, {0, 7.0f, 0}, wave);
+    Frame();
+    EXPECT_EQ(Engine::Graphics::LastFrameStats().instances, 1);
+    Engine::Vector3 top = camera->WorldToScreenPoint({0, 5.5f, 0});
+    EXPECT_TRUE(Near(At(WIDTH / 2, int(top.y)), {255, 0, 0})) << At(WIDTH / 2, int(top.y));
+}
+
 // A camera whose object is switched off draws nothing (the merge and battle cameras take turns).
 TEST_F(CameraRenderTest, DeactivatedCameraDrawsNothing) {
     Camera* a = AddCamera({0, 0, -10}, {0, 0, 0}, Color::Green());

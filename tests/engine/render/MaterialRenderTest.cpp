@@ -5,6 +5,8 @@
 #include "RenderFixture.h"
 #include "engine/render/Light.h"
 #include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Texture.h"
 
 namespace {
 
@@ -147,6 +149,37 @@ TEST_F(MaterialRenderTest, StretchedObjectsKeepTheirNormalsTrue) {
     Rgb centre = AtFraction(0.5f, 0.5f), off = At(int(rim.x), int(rim.y));
     EXPECT_GT(centre.r, 240) << centre;
     EXPECT_GT(off.r, 200) << off;
+}
+
+// "_MainTex" of a mesh material is sampled across the mesh, rows from the bottom up.
+TEST_F(MaterialRenderTest, MainTextureCoversTheMesh) {
+    AddCamera({0, 0, -10});
+    Engine::Texture texture(1, 2);
+    texture.SetFiltered(false);
+    const uint8_t px[8] = {255, 0, 0, 255, 0, 0, 255, 255};  // bottom red, top blue
+    std::copy(px, px + 8, texture.Pixels());
+    texture.MarkChanged();
+    Engine::Material* m = MakeMaterial(Color::White());
+    m->SetTexture(Engine::Material::MainTexId(), &texture);
+    AddPrimitive(PrimitiveType::Quad, {0, 0, 0}, m, {6, 6, 1});
+    Frame();
+    EXPECT_TRUE(Near(AtFraction(0.5f, 0.4f), {255, 0, 0})) << AtFraction(0.5f, 0.4f);
+    EXPECT_TRUE(Near(AtFraction(0.5f, 0.6f), {0, 0, 255})) << AtFraction(0.5f, 0.6f);
+}
+
+// A character's renderer takes a material like any mesh renderer (the hero colour swap).
+TEST_F(MaterialRenderTest, SkinnedMeshRendererDrawsWithTheMaterialItIsGiven) {
+    AddCamera({0, 0, -10});
+    auto* go = Engine::GameObject::Create("Hero");
+    go->GetTransform().SetLocalScale({3, 3, 3});
+    auto* body = go->AddComponent<Engine::SkinnedMeshRenderer>();
+    body->SetPrimitive(PrimitiveType::Box);
+    body->SetSharedMaterial(MakeMaterial(Color::Red()));
+    Frame();
+    EXPECT_TRUE(Near(AtFraction(0.5f, 0.5f), {255, 0, 0})) << AtFraction(0.5f, 0.5f);
+    body->SetSharedMaterial(MakeMaterial(Color::Green()));
+    Frame();
+    EXPECT_TRUE(Near(AtFraction(0.5f, 0.5f), {0, 255, 0})) << AtFraction(0.5f, 0.5f);
 }
 
 TEST_F(MaterialRenderTest, TransparentMaterialsBlendOverWhatIsBehind) {

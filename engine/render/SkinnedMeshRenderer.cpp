@@ -1,0 +1,7 @@
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace Engine {
+
+ENGINE_REGISTER(SkinnedMeshRenderer, t) {}
+
+}  // namespace Engine
