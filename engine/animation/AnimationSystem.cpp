@@ -5,8 +5,9 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/PoseRig.h"
-#include "engine/core/Time.h"
 #include "engine/core/ApplicationLocal.h"
+#include "engine/core/RefListWalk.h"
+#include "engine/core/Time.h"
 
 namespace Engine {
 
@@ -22,30 +23,20 @@ ApplicationLocal<Lists>& Local() {
     return local;
 }
 
-// Walks a list that handlers may change: entries added during the walk wait for the next frame,
-// removed or destroyed ones are skipped and pruned.
-template <class T, class F>
-void Walk(std::vector<Ref<T>>& list, F&& f) {
-    size_t n = list.size();
-    for (size_t i = 0; i < n && i < list.size(); ++i)
-        if (T* item = list[i].Get()) f(*item);
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<T>& r) { return !r; }), list.end());
-}
-
 void Lists::Attach(Application& app) {
     app.AddHook(
         FramePhase::Animation,
         [] {
             if (Lists* lists = Local().Find()) {
                 float dt = Time::DeltaTime();
-                Walk(lists->animators, [dt](Animator& a) { a.Evaluate(dt); });
+                WalkLive(lists->animators, [dt](Animator& a) { a.Evaluate(dt); });
             }
         },
         AnimationSystem::ANIMATOR_ORDER);
     app.AddHook(
         FramePhase::Animation,
         [] {
-            if (Lists* lists = Local().Find()) Walk(lists->rigs, [](PoseRig& r) { r.ApplyPose(); });
+            if (Lists* lists = Local().Find()) WalkLive(lists->rigs, [](PoseRig& r) { r.ApplyPose(); });
         },
         AnimationSystem::POSE_ORDER);
 }

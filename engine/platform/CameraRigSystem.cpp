@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/Time.h"
 #include "engine/core/ApplicationLocal.h"
+#include "engine/core/RefListWalk.h"
+#include "engine/core/Time.h"
 #include "engine/platform/CameraBrain.h"
 #include "engine/platform/VirtualCamera.h"
 
@@ -23,15 +24,6 @@ ApplicationLocal<Lists>& Local() {
     return local;
 }
 
-// Handlers may change the lists: entries added during the walk wait for the next frame.
-template <class T, class F>
-void Walk(std::vector<Ref<T>>& list, F&& f) {
-    size_t n = list.size();
-    for (size_t i = 0; i < n && i < list.size(); ++i)
-        if (T* item = list[i].Get()) f(*item);
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<T>& r) { return !r; }), list.end());
-}
-
 void Lists::Attach(Application& app) {
     app.AddHook(
         FramePhase::LateUpdate,
@@ -39,8 +31,8 @@ void Lists::Attach(Application& app) {
             Lists* lists = Local().Find();
             if (!lists) return;
             float dt = Time::DeltaTime();
-            Walk(lists->cameras, [dt](VirtualCamera& c) { c.UpdatePlacement(dt); });
-            Walk(lists->brains, [dt](CameraBrain& b) { b.UpdateBrain(dt); });
+            WalkLive(lists->cameras, [dt](VirtualCamera& c) { c.UpdatePlacement(dt); });
+            WalkLive(lists->brains, [dt](CameraBrain& b) { b.UpdateBrain(dt); });
         },
         CameraRigSystem::HOOK_ORDER);
 }
