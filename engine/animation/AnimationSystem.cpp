@@ -41,24 +41,19 @@ void Lists::Attach(Application& app) {
         AnimationSystem::POSE_ORDER);
 }
 
-template <class T>
-void Erase(std::vector<Ref<T>>& list, T& item) {
-    for (auto& r : list)
-        if (r.Get() == &item) r.Reset();
-}
 }  // namespace
 
 void AnimationSystem::Add(Animator& animator) {
     Local().Get().animators.emplace_back(&animator);
 }
 void AnimationSystem::Remove(Animator& animator) {
-    if (Lists* lists = Local().Find()) Erase(lists->animators, animator);
+    if (Lists* lists = Local().Find()) ClearLive(lists->animators, animator);
 }
 void AnimationSystem::Add(PoseRig& rig) {
     Local().Get().rigs.emplace_back(&rig);
 }
 void AnimationSystem::Remove(PoseRig& rig) {
-    if (Lists* lists = Local().Find()) Erase(lists->rigs, rig);
+    if (Lists* lists = Local().Find()) ClearLive(lists->rigs, rig);
 }
 
 }  // namespace Engine

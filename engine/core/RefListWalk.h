@@ -17,4 +17,11 @@ void WalkLive(std::vector<Ref<T>>& list, F&& f) {
     list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<T>& r) { return !r; }), list.end());
 }
 
+// Clears the entry of `item` (the next walk prunes it), so removal is safe during a walk.
+template <class T>
+void ClearLive(std::vector<Ref<T>>& list, const T& item) {
+    for (auto& r : list)
+        if (r.Get() == &item) r.Reset();
+}
+
 }  // namespace Engine

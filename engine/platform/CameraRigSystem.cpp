@@ -37,24 +37,19 @@ void Lists::Attach(Application& app) {
         CameraRigSystem::HOOK_ORDER);
 }
 
-template <class T>
-void Erase(std::vector<Ref<T>>& list, T& item) {
-    for (auto& r : list)
-        if (r.Get() == &item) r.Reset();
-}
 }  // namespace
 
 void CameraRigSystem::Add(VirtualCamera& camera) {
     Local().Get().cameras.emplace_back(&camera);
 }
 void CameraRigSystem::Remove(VirtualCamera& camera) {
-    if (Lists* lists = Local().Find()) Erase(lists->cameras, camera);
+    if (Lists* lists = Local().Find()) ClearLive(lists->cameras, camera);
 }
 void CameraRigSystem::Add(CameraBrain& brain) {
     Local().Get().brains.emplace_back(&brain);
 }
 void CameraRigSystem::Remove(CameraBrain& brain) {
-    if (Lists* lists = Local().Find()) Erase(lists->brains, brain);
+    if (Lists* lists = Local().Find()) ClearLive(lists->brains, brain);
 }
 
 int CameraRigSystem::CameraCount() {
