@@ -4,6 +4,9 @@
 # `make test-asan` runs the test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 
 JOBS ?= $(shell nproc)
+# ccache keys on paths relative to the checkout, so another clone of the project hits the same cache.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
 FRAMES ?= 600
 
 .PHONY: play test test-asan deps build bench format clean
