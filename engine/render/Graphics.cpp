@@ -1,5 +1,7 @@
 #include "engine/render/Graphics.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -21,6 +23,7 @@ struct Module {
     int generation = 0;
     std::filesystem::path capture;
     bool captureOk = false;
+    bool offscreen = false;
 };
 Module& M() {
     static Module m;
@@ -65,6 +68,7 @@ bool Graphics::Start(Application& app, bool headless, const GraphicsSettings& se
     if (!m.backend) m.backend = std::make_unique<NullRenderBackend>();
     m.app = &app;
     m.last = {};
+    m.offscreen = settings.offscreen;
     int generation = ++m.generation;
     if (!m.backend->IsNull()) {
         SyncScreenSize();
@@ -75,6 +79,12 @@ bool Graphics::Start(Application& app, bool headless, const GraphicsSettings& se
         if (M().generation == generation) Stop();
     });
     return ok;
+}
+
+bool Graphics::ShowErrorMessage(const std::string& title, const std::string& text) {
+    Module& m = M();
+    if (!m.backend || m.backend->IsNull() || m.offscreen) return false;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
 void Graphics::Stop() {

@@ -37,6 +37,9 @@ public:
     static bool Start(Application& app, bool headless, const GraphicsSettings& settings = {});
     static void Stop();
     static bool IsStarted();
+    // A modal error box over the window, for failures the player must see; false (nothing shown)
+    // headless, offscreen or when the system cannot show one.
+    static bool ShowErrorMessage(const std::string& title, const std::string& text);
     // True when nothing reaches a screen (not started, or the Null backend).
     static bool IsNull();
 

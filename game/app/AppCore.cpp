@@ -4,6 +4,7 @@
 #include "engine/core/ApplicationLocal.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DebugPanel.h"
+#include "engine/render/Graphics.h"
 #include "framework/core/Managers.h"
 #include "framework/core/Operations.h"
 #include "framework/ecs/Systems.h"
@@ -72,9 +73,11 @@ Engine::Task<void> AppCore::StartUp() {
 }
 
 void AppCore::FailToStart(const std::string& managerName) {
-    LogError("Couldn't resolve " + managerName + "; the game cannot start");
-    Engine::Application* app = Engine::Application::Current();
-    if (app && app->IsHeadless()) app->Quit(1);
+    std::string message = "Couldn't resolve " + managerName + "; the game cannot start";
+    LogError(message);
+    // A player with a window is told before the game closes; a headless run just ends.
+    Engine::Graphics::ShowErrorMessage("Tarnwick", message);
+    if (Engine::Application* app = Engine::Application::Current()) app->Quit(1);
 }
 
 }  // namespace Tarnwick::AppCore

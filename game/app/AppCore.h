@@ -12,8 +12,9 @@ namespace Tarnwick::AppCore {
 // logger switches, the fade lifted over one second and the fade colour set to black.
 //
 // A step that fails ends the sequence (logged as an unhandled error); AppInitialized then stays
-// false. When a manager the sequence needs cannot be resolved, it logs one error naming it and a
-// headless run quits with status 1 rather than waiting on the loading screen for ever.
+// false. When a manager the sequence needs cannot be resolved, it logs one error naming it, shows
+// it in a message box when there is a window, and the run quits with status 1 rather than waiting
+// on the loading screen for ever.
 class AppCore : public Ambrel::Utilities::MBWithLog {
     ENGINE_OBJECT(AppCore, Ambrel::Utilities::MBWithLog)
 public:
