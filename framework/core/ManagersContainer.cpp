@@ -25,6 +25,7 @@ void ManagersContainer::RegisterManager(const Engine::TypeInfo& type, Manager<>*
         return;
     }
     entry = Engine::Ref<Manager<>>(manager);
+    Engine::Log::Info("[ManagersContainer]: Registered " + type.FullName(), manager);
     _newRegisteredManager.SetValue(Engine::Ref<Engine::Object>(manager));
 }
 

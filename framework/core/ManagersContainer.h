@@ -15,6 +15,7 @@ namespace Ambrel::Core::ManagersCore {
 // The registry of managers, keyed by the class a manager registered as, and the catalog of the
 // manager classes that exist (created, not yet destroyed), in the order they were added.
 //
+// - Each registration is logged at information level ("[ManagersContainer]: Registered <full name>").
 // - ResolveAsync completes at once when the class is registered; otherwise it completes in the
 //   call that registers a live manager of exactly that class, or with none after `timeOut`
 //   seconds of real time (logging "[ManagersContainer]: Awaiting for <full name> Manager timed
