@@ -284,6 +284,7 @@ std::vector<UIPanel*> UIManager::DroppedPanels(const UIWindow* next) const {
 }
 
 Engine::Task<void> UIManager::ShowWindow(UIWindow* window, bool withAnimation) {
+    if (!window) co_return;
     Engine::Ref<UIManager> self(this);
     Engine::Ref<UIWindow> target(window);
     if (UIWindow* current = _currentWindow.Value().Get()) {
@@ -430,7 +431,7 @@ Engine::Task<void> UIManager::HideUIEntityInternal(UIEntity* uiEntity, bool with
 }
 
 void UIManager::HideAllUI() {
-    if (!_windowsStack.empty()) HideCurrentWindow(false).Forget();
+    HideCurrentWindow(false).Forget();
     HideAllPanels();
 }
 
@@ -448,6 +449,7 @@ UITransition* UIManager::FindTransition(const std::string& key) const {
 Engine::Task<void> UIManager::ShowWindowWithTransition(UIWindow* windowToOpen,
                                                        const std::string& transitionKey,
                                                        TaskFactory taskToAwait) {
+    if (!windowToOpen) co_return;
     Engine::Ref<UIManager> self(this);
     UITransition* transition = FindTransition(transitionKey);
     if (!transition) {
