@@ -12,7 +12,8 @@ namespace Ambrel::Utilities {
 // was created first. Once the application quits or any T is destroyed, Instance returns none (with
 // a warning) for the rest of the run.
 //
-// The static state is kept per application run (tests start many runs in one process).
+// The static state is kept per application run (tests start many runs in one process). It is not an
+// ApplicationLocal: the shutting-down flag must outlive the run's quit listeners, which drop those.
 // Concrete singletons hook in through Initialization; the engine handlers belong to this base.
 template <class T>
 class Singleton : public MBWithLog {

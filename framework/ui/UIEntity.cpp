@@ -76,24 +76,21 @@ void UIEntity::OnDisable() {
     _hideAnimationDisposables.Clear();
 }
 
-Engine::Task<void> UIEntity::Show(bool withAnimation) {
+Manager::UIManager* UIEntity::UIManagerOrLog() const {
     Manager::UIManager* manager =
         _uiManager ? _uiManager.Get() : ManagersCore::Managers::Resolve<Manager::UIManager>();
-    if (!manager) {
-        LogError("UI Manager is not available");
-        return Engine::CompletedTask();
-    }
-    return manager->ShowUIEntityInternal(this, withAnimation);
+    if (!manager) LogError("UI Manager is not available");
+    return manager;
+}
+
+Engine::Task<void> UIEntity::Show(bool withAnimation) {
+    Manager::UIManager* manager = UIManagerOrLog();
+    return manager ? manager->ShowUIEntityInternal(this, withAnimation) : Engine::CompletedTask();
 }
 
 Engine::Task<void> UIEntity::Hide(bool withAnimation) {
-    Manager::UIManager* manager =
-        _uiManager ? _uiManager.Get() : ManagersCore::Managers::Resolve<Manager::UIManager>();
-    if (!manager) {
-        LogError("UI Manager is not available");
-        return Engine::CompletedTask();
-    }
-    return manager->HideUIEntityInternal(this, withAnimation);
+    Manager::UIManager* manager = UIManagerOrLog();
+    return manager ? manager->HideUIEntityInternal(this, withAnimation) : Engine::CompletedTask();
 }
 
 Engine::Task<void> UIEntity::OnCreationInternal() {

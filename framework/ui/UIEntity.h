@@ -93,6 +93,8 @@ protected:
     virtual void OnHideEnd() {}
 
     Manager::UIManager* GetUIManager() const;
+    // The manager, found now if it was not known yet; none with an error.
+    Manager::UIManager* UIManagerOrLog() const;
 
 private:
     void Awake() final;

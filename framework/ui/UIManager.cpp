@@ -198,29 +198,39 @@ Engine::Task<void> UIManager::CreateEntities() {
     }
 }
 
-void UIManager::CreateTransition(const std::string& key, const Engine::GameObject& prefab) {
+Engine::GameObject* UIManager::InstantiateUnderDefaultParent(const Engine::GameObject& prefab) {
     Engine::GameObject* go =
         Engine::Object::Instantiate(prefab, Engine::Vector3(0.0f), Engine::Quaternion(1, 0, 0, 0),
                                     &_defaultEntitiesParent->GetTransform());
     OptionalLog(prefab.GetName() + " => instantiated at " + Moment());
+    return go;
+}
+
+void UIManager::MoveToContainer(Engine::GameObject& go, const Engine::TypeInfo& type) {
+    // The first container whose class the behaviour is; none leaves it under DefaultParent.
+    for (auto& [base, container] : _showHierarchy) {
+        if (type.IsA(*base) && container) {
+            go.GetTransform().SetParent(&container->GetTransform(), true);
+            return;
+        }
+    }
+}
+
+void UIManager::CreateTransition(const std::string& key, const Engine::GameObject& prefab) {
+    Engine::GameObject* go = InstantiateUnderDefaultParent(prefab);
     auto* transition = go->GetComponent<UITransition>();
     if (!transition) {
         LogError(prefab.GetName() + " has no UITransition");
         Engine::Object::Destroy(go);
         return;
     }
-    for (auto& [type, container] : _showHierarchy)
-        if (type == &UITransition::StaticType() && container)
-            go->GetTransform().SetParent(&container->GetTransform(), true);
+    MoveToContainer(*go, transition->GetType());
     SetVisible(transition->GetCanvas(), transition->GetGraphicRaycaster(), false);
     _availableTransitions[key] = transition;
 }
 
 void UIManager::CreateEntity(const Engine::GameObject& prefab) {
-    Engine::GameObject* go =
-        Engine::Object::Instantiate(prefab, Engine::Vector3(0.0f), Engine::Quaternion(1, 0, 0, 0),
-                                    &_defaultEntitiesParent->GetTransform());
-    OptionalLog(prefab.GetName() + " => instantiated at " + Moment());
+    Engine::GameObject* go = InstantiateUnderDefaultParent(prefab);
     auto* entity = go->GetComponent<UIEntity>();
     if (!entity) {
         LogError(prefab.GetName() + " has no UIEntity");
@@ -228,12 +238,7 @@ void UIManager::CreateEntity(const Engine::GameObject& prefab) {
         return;
     }
     const Engine::TypeInfo& type = entity->GetType();
-    for (auto& [base, container] : _showHierarchy) {
-        if (type.IsA(*base) && container) {
-            go->GetTransform().SetParent(&container->GetTransform(), true);
-            break;
-        }
-    }
+    MoveToContainer(*go, type);
     SetVisible(entity->GetCanvas(), entity->GetGraphicRaycaster(), false);
     _newEntity.SetValue({&type, Engine::Ref<UIEntity>(entity)});
 }

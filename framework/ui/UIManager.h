@@ -152,6 +152,8 @@ private:
     bool Initialize();
     void CreateHierarchy();
     Engine::Task<void> CreateEntities();
+    Engine::GameObject* InstantiateUnderDefaultParent(const Engine::GameObject& prefab);
+    void MoveToContainer(Engine::GameObject& go, const Engine::TypeInfo& type);
     void CreateTransition(const std::string& key, const Engine::GameObject& prefab);
     void CreateEntity(const Engine::GameObject& prefab);
     Engine::Task<void> AddEntity(const Engine::TypeInfo* entityType, Engine::Ref<UIEntity> entity);

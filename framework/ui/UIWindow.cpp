@@ -1,6 +1,5 @@
 #include "framework/ui/UIWindow.h"
 
-#include "framework/core/Managers.h"
 #include "framework/ui/UIManager.h"
 
 namespace Ambrel::Core::UI {
@@ -18,13 +17,9 @@ bool UIWindow::IsAccompanying(const UIPanel& panel) const {
 
 Engine::Task<void> UIWindow::ShowWithTransition(const std::string& transitionKey,
                                                 std::function<Engine::Task<void>()> taskToAwait) {
-    Manager::UIManager* manager =
-        GetUIManager() ? GetUIManager() : ManagersCore::Managers::Resolve<Manager::UIManager>();
-    if (!manager) {
-        LogError("UI Manager is not available");
-        return Engine::CompletedTask();
-    }
-    return manager->ShowWindowWithTransition(this, transitionKey, std::move(taskToAwait));
+    Manager::UIManager* manager = UIManagerOrLog();
+    return manager ? manager->ShowWindowWithTransition(this, transitionKey, std::move(taskToAwait))
+                   : Engine::CompletedTask();
 }
 
 }  // namespace Ambrel::Core::UI
