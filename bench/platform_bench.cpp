@@ -8,8 +8,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/IPoolable.h"
-#include "engine/platform/ObjectPool.h"
+#include "engine/pool/IPoolable.h"
+#include "engine/pool/ObjectPool.h"
 
 using namespace Engine;
 

@@ -7,9 +7,9 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
+#include "engine/debug/DebugPanel.h"
+#include "engine/debug/IDebugPanelDrawer.h"
 #include "engine/input/Input.h"
-#include "engine/platform/DebugPanel.h"
-#include "engine/platform/IDebugPanelDrawer.h"
 
 namespace Engine {
 

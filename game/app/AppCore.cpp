@@ -3,7 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/ApplicationLocal.h"
 #include "engine/core/Log.h"
-#include "engine/platform/DebugPanel.h"
+#include "engine/debug/DebugPanel.h"
 #include "engine/render/Graphics.h"
 #include "framework/core/Managers.h"
 #include "framework/core/Operations.h"

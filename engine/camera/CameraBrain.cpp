@@ -1,8 +1,8 @@
-#include "engine/platform/CameraBrain.h"
+#include "engine/camera/CameraBrain.h"
 
+#include "engine/camera/CameraRigSystem.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Math.h"
-#include "engine/platform/CameraRigSystem.h"
-#include "engine/platform/VirtualCamera.h"
 
 namespace Engine {
 

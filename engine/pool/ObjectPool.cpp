@@ -1,11 +1,11 @@
-#include "engine/platform/ObjectPool.h"
+#include "engine/pool/ObjectPool.h"
 
 #include <algorithm>
 
 #include "engine/async/Delays.h"
-#include "engine/core/Log.h"
 #include "engine/core/ApplicationLocal.h"
-#include "engine/platform/IPoolable.h"
+#include "engine/core/Log.h"
+#include "engine/pool/IPoolable.h"
 #include "engine/reflect/FieldTraits.h"
 
 namespace Engine {

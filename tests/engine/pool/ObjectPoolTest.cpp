@@ -11,8 +11,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/MemoryLogSink.h"
 #include "engine/core/Time.h"
-#include "engine/platform/IPoolable.h"
-#include "engine/platform/ObjectPool.h"
+#include "engine/pool/IPoolable.h"
+#include "engine/pool/ObjectPool.h"
 #include "support/EngineFixture.h"
 
 using namespace Engine;

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/CameraBrain.h"
-#include "engine/platform/VirtualCamera.h"
 #include "support/EngineFixture.h"
 
 using namespace Engine;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform/OptionContainer.h"
+#include "engine/debug/OptionContainer.h"
 
 namespace Engine {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/platform/IDebugPanelDrawer.h"
+#include "engine/debug/IDebugPanelDrawer.h"
 
 namespace Engine {
 

@@ -1,13 +1,13 @@
-#include "engine/platform/CameraRigSystem.h"
+#include "engine/camera/CameraRigSystem.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/ApplicationLocal.h"
 #include "engine/core/RefListWalk.h"
 #include "engine/core/Time.h"
-#include "engine/platform/CameraBrain.h"
-#include "engine/platform/VirtualCamera.h"
 
 namespace Engine {
 

@@ -1,9 +1,9 @@
-#include "engine/platform/VirtualCamera.h"
+#include "engine/camera/VirtualCamera.h"
 
 #include <cmath>
 
+#include "engine/camera/CameraRigSystem.h"
 #include "engine/core/Math.h"
-#include "engine/platform/CameraRigSystem.h"
 
 namespace Engine {
 

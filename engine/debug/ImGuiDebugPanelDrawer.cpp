@@ -1,4 +1,4 @@
-#include "engine/platform/ImGuiDebugPanelDrawer.h"
+#include "engine/debug/ImGuiDebugPanelDrawer.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -10,8 +10,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/debug/DebugPanel.h"
 #include "engine/input/Input.h"
-#include "engine/platform/DebugPanel.h"
 
 namespace Engine {
 

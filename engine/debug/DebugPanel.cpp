@@ -1,15 +1,15 @@
-#include "engine/platform/DebugPanel.h"
+#include "engine/debug/DebugPanel.h"
 
 #include <charconv>
 #include <cmath>
 #include <exception>
 
+#include "engine/core/ApplicationLocal.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/debug/DebugPanelGesture.h"
+#include "engine/debug/IDebugPanelDrawer.h"
 #include "engine/input/Input.h"
-#include "engine/core/ApplicationLocal.h"
-#include "engine/platform/DebugPanelGesture.h"
-#include "engine/platform/IDebugPanelDrawer.h"
 
 namespace Engine {
 

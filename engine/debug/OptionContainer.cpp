@@ -1,4 +1,4 @@
-#include "engine/platform/OptionContainer.h"
+#include "engine/debug/OptionContainer.h"
 
 #include "engine/core/Log.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/debug/DebugPanel.h"
+#include "engine/debug/DebugPanelGesture.h"
+#include "engine/debug/ImGuiDebugPanelDrawer.h"
+#include "engine/debug/OptionContainer.h"
 #include "engine/input/Input.h"
-#include "engine/platform/DebugPanel.h"
-#include "engine/platform/DebugPanelGesture.h"
-#include "engine/platform/ImGuiDebugPanelDrawer.h"
-#include "engine/platform/OptionContainer.h"
 #include "support/EngineFixture.h"
 
 using namespace Engine;

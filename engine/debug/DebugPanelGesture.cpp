@@ -1,4 +1,4 @@
-#include "engine/platform/DebugPanelGesture.h"
+#include "engine/debug/DebugPanelGesture.h"
 
 namespace Engine {
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "engine/platform/DebugPanel.h"
-#include "engine/platform/OptionContainer.h"
+#include "engine/debug/DebugPanel.h"
+#include "engine/debug/OptionContainer.h"
 #include "render/RenderFixture.h"
 
 using namespace Engine;
