@@ -19,6 +19,8 @@ struct GraphicsSettings {
     // display needed). Screenshots and tests render this way.
     bool offscreen = false;
     bool vsync = true;
+    // See Window::Settings::fitToDesktop.
+    bool fitToDesktop = false;
     std::string title = "Tarnwick";
 };
 
@@ -54,6 +56,8 @@ public:
     // logged and readable afterwards.
     static void CaptureOnStop(std::filesystem::path file);
     static bool CaptureSucceeded();
+    // Why the last CaptureOnStop file was not written (empty when it was, or none was asked for).
+    static const std::string& CaptureError();
 };
 
 }  // namespace Engine

@@ -62,7 +62,7 @@ Engine::Task<void> AppCore::StartUp() {
     bool devPanel = config->Dev()->EnableDevPanel;
     if (devPanel) Engine::DebugPanel::Initialize();
     if (AppParameters::DisableMultitouch()) app->SetMultiTouchEnabled(false);
-    if (!app->IsDevelopmentBuild() && !devPanel) {
+    if (!app->IsDevelopmentBuild() && !devPanel && !app->Settings().keepLogOn) {
         Log("Release build without the developer panel: the log is switched off");
         Engine::Log::SetEnabled(false);
     }
