@@ -96,10 +96,8 @@ void Graphics::Stop() {
         std::string error;
         m.captureOk = SaveScreenshot(m.capture, error);
         m.captureError = m.captureOk ? std::string() : error;
-        if (m.captureOk)
-            Log::Info("Screenshot written to " + m.capture.string());
-        else
-            Log::Error("Screenshot not written: " + error);
+        // Success is the caller's to report (the executable prints it); a failure is logged too.
+        if (!m.captureOk) Log::Error("Screenshot not written: " + error);
         m.capture.clear();
     }
     if (m.app && Application::Current() == m.app)

@@ -53,7 +53,7 @@ public:
     static bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     static bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
     // Writes the last rendered frame to `file` when graphics stop (the run's end); the outcome is
-    // logged and readable afterwards.
+    // readable afterwards (a failure is also logged).
     static void CaptureOnStop(std::filesystem::path file);
     static bool CaptureSucceeded();
     // Why the last CaptureOnStop file was not written (empty when it was, or none was asked for).
