@@ -88,7 +88,7 @@ bool JsonSerializer::FromJson(std::string_view text, Object& object, std::string
         // Start from the object's own value, so a kind that reads only part of a value behaves
         // as if it read into the object itself.
         field->Copy(object, *scratch);
-        ok = field->Read(*scratch, value, context);
+        ok = field->Load(*scratch, value, context);
         read.push_back(field);
     });
     if (!ok) {
