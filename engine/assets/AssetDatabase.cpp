@@ -8,6 +8,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/HierarchyLoader.h"
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/LoadContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -47,96 +48,8 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-// Line and column of byte offset `byte` (1-based) in `text`.
-std::string Position(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-// The byte offset at which the nesting first goes deeper than MAX_JSON_DEPTH, or npos. Scanned
-// before parsing, so a hostile file never reaches a recursive reader or builder.
-size_t TooDeepAt(const std::string& text) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char ch = text[i];
-        if (inString) {
-            if (ch == '\\')
-                ++i;
-            else if (ch == '"')
-                inString = false;
-        } else if (ch == '"') {
-            inString = true;
-        } else if (ch == '{' || ch == '[') {
-            if (++depth > AssetDatabase::MAX_JSON_DEPTH) return i + 1;
-        } else if (ch == '}' || ch == ']') {
-            --depth;
-        }
-    }
-    return std::string::npos;
-}
-
-// Object members' keys, tracked while parsing to find a key given twice in one object.
-struct KeyTracker {
-    struct Frame {
-        bool isObject = false;
-        size_t index = 0;  // elements of an array done so far
-        std::string key;   // member being read, in an object
-        std::set<std::string> keys;
-    };
-    std::vector<Frame> frames;
-    std::string duplicate;  // "/components/0/name" of the first key given twice
-
-    std::string PathTo(const std::string& last) const {
-        std::string path;
-        for (const Frame& f : frames) {
-            if (&f == &frames.back()) break;
-            path += "/" + (f.isObject ? f.key : std::to_string(f.index));
-        }
-        return path + "/" + last;
-    }
-    void ElementDone() {
-        if (!frames.empty() && !frames.back().isObject) ++frames.back().index;
-    }
-    bool Event(Json::parse_event_t event, const Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start:
-            case Json::parse_event_t::array_start:
-                frames.push_back({event == Json::parse_event_t::object_start, 0, {}, {}});
-                break;
-            case Json::parse_event_t::object_end:
-            case Json::parse_event_t::array_end:
-                if (!frames.empty()) frames.pop_back();
-                ElementDone();
-                break;
-            case Json::parse_event_t::key:
-                if (!frames.empty() && parsed.is_string()) {
-                    Frame& f = frames.back();
-                    f.key = parsed.get<std::string>();
-                    if (!f.keys.insert(f.key).second && duplicate.empty()) duplicate = PathTo(f.key);
-                }
-                break;
-            case Json::parse_event_t::value:
-                ElementDone();
-                break;
-        }
-        return true;
-    }
-};
-
 }  // namespace
 
-// Reads and parses a JSON file; on failure `error` names the file and what is wrong. Every error
-// of the reader is caught (numbers beyond the double range included), nesting deeper than
-// MAX_JSON_DEPTH and a key given twice in one object are refused.
 bool AssetDatabase::ReadJson(const std::string& relative, Json& out, std::string& error) {
     std::filesystem::path file = D().root / relative;
     std::ifstream in(file, std::ios::binary);
@@ -146,35 +59,8 @@ bool AssetDatabase::ReadJson(const std::string& relative, Json& out, std::string
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    std::string text = buffer.str();
-    if (size_t at = TooDeepAt(text); at != std::string::npos) {
-        error = relative + ": nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels at " +
-                Position(text, at);
-        return false;
-    }
-    KeyTracker keys;
-    try {
-        out = Json::parse(text, [&keys](int, Json::parse_event_t event, Json& parsed) {
-            return keys.Event(event, parsed);
-        });
-    } catch (const Json::parse_error& e) {
-        error = relative + ": malformed JSON at " + Position(text, e.byte);
-        return false;
-    } catch (const Json::out_of_range& e) {
-        // Numbers beyond the double range: the text names the number.
-        std::string what = e.what();
-        size_t quote = what.find('\'');
-        std::string number =
-            quote == std::string::npos ? what : what.substr(quote + 1, what.rfind('\'') - quote - 1);
-        error = relative + ": number " + number + " is out of range";
-        return false;
-    } catch (const std::exception& e) {
-        error = relative + ": unreadable JSON (" + e.what() + ")";
-        return false;
-    }
-    if (!keys.duplicate.empty()) {
-        error = relative + ": key '" + keys.duplicate + "' is given twice";
-        out = Json();
+    if (!JsonReader::Parse(buffer.str(), out, error)) {
+        error = relative + ": " + error;
         return false;
     }
     return true;

@@ -44,11 +44,9 @@ public:
         std::function<std::unique_ptr<Object>(const std::filesystem::path& file, std::string& error)>;
     static void RegisterLoader(std::string suffix, Loader loader);
 
-    // Deepest nesting of objects and arrays an authored file may have.
-    static constexpr int MAX_JSON_DEPTH = 64;
-    // Reads `relative` (to the root) as JSON: false with one error naming the file when it is
-    // missing, malformed, holds a number beyond the double range, nests deeper than
-    // MAX_JSON_DEPTH or gives a key twice in one object.
+    // Reads `relative` (to the root) as JSON with JsonReader: false with one error naming the
+    // file when it is missing, malformed, holds a number beyond the double range, nests too deep
+    // or gives a key twice in one object.
     static bool ReadJson(const std::string& relative, nlohmann::ordered_json& out, std::string& error);
 
     static bool IsLoaded(std::string_view path);
