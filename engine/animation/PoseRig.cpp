@@ -205,13 +205,13 @@ void ChickenDance(PoseRig::Pose& p, float phase) {
     } else {
         // Wiggle down: squat, tail feathers shaking, wings tucked.
         float w = std::sin(TAU * 6.0f * phase);
-        p[Part::LeftArm].euler = {20, 0, -50};
-        p[Part::RightArm].euler = {20, 0, 50};
-        p[Part::Torso].euler = {20, 0, 10 * w};
-        p[Part::Body].euler.y = 12 * w;
-        p[Part::Body].offset.y = -0.09f;
-        p[Part::LeftLeg].euler = {-25, 0, -10};
-        p[Part::RightLeg].euler = {-25, 0, 10};
+        p[Part::LeftArm].euler = {45, 0, -80};
+        p[Part::RightArm].euler = {45, 0, 80};
+        p[Part::Torso].euler = {28, 0, 12 * w};
+        p[Part::Body].euler.y = 15 * w;
+        p[Part::Body].offset.y = -0.12f;
+        p[Part::LeftLeg].euler = {-35, 0, -12};
+        p[Part::RightLeg].euler = {-35, 0, 12};
     }
     p[Part::Body].euler.z = 3 * s;
 }
@@ -366,8 +366,8 @@ PoseRig::Pose PoseRig::Evaluate(const PoseClip& clip, float normalizedTime, bool
                 // A slump: hunched, head hanging and shaking "no", arms limp, a sigh each cycle.
                 float sigh = std::max(0.0f, std::sin(TAU * phase));
                 float shake = phase < 0.5f ? std::sin(TAU * 3.0f * phase) : 0.0f;
-                p[Torso].euler.x = 24.0f - 8.0f * sigh;
-                p[Head].euler = {30.0f - 6.0f * sigh, 14.0f * shake, 0};
+                p[Torso].euler.x = 18.0f - 6.0f * sigh;
+                p[Head].euler = {24.0f - 6.0f * sigh, 14.0f * shake, 0};
                 p[LeftArm].euler = {-10, 0, 5};
                 p[RightArm].euler = {-10, 0, -5};
                 p[LeftArm].offset.y = -0.03f;
