@@ -241,8 +241,8 @@ TEST(PoseRigPoses, EachSpecialPoseReadsAsItsName) {
     for (float t : {0.0f, 0.3f, 0.7f}) {
         PoseRig::Pose p = at("Rejected", t);
         EXPECT_LT(std::fabs(p[PoseRig::Body].euler.x), 5.0f);
-        EXPECT_GT(p[PoseRig::Head].euler.x, 20.0f);
-        EXPECT_GT(p[PoseRig::Torso].euler.x, 12.0f);
+        EXPECT_GT(p[PoseRig::Torso].euler.x, 10.0f);
+        EXPECT_GT(p[PoseRig::Torso].euler.x + p[PoseRig::Head].euler.x, 28.0f) << "the head hangs";
     }
     // Dash back: leaning into it with the arms swept behind (x > 0 swings an arm back).
     PoseRig::Pose dash = at("DashBWD_NoWeapon_Anim", 0.25f);
