@@ -28,9 +28,10 @@ TEST_F(PartTables, SetStateSwitchesEveryModelThatExistsAndSkipsTheRest) {
     GameObject* body = GameObject::Create("Body");
     GameObject* head = GameObject::Create("Head");
     GameObject* gun = GameObject::Create("Gun");
-    GameObject* gone = GameObject::Create("Gone");
-    Engine::Object::Destroy(gone);
+    Engine::Ref<GameObject> gone = GameObject::Create("Gone");
+    Engine::Object::Destroy(gone.Get());
     RunFrames(1);
+    ASSERT_FALSE(gone);
 
     HeroPartsLinks both{body, head};
     both.SetState(false);
