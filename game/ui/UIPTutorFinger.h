@@ -72,6 +72,8 @@ private:
     static Engine::Vector2 ScreenPoint(Engine::Vector3 worldPos, const Engine::Camera& cam,
                                        Engine::Vector2 parentSize);
     Engine::Vector2 ParentSize() const;
+    // The anchored position that puts the finger at a point of the canvas's world space.
+    Engine::Vector2 AnchoredFromWorld(Engine::Vector3 world) const;
     Engine::Routine MoveAnchored(bool follows, Engine::Ref<Engine::Transform> target,
                                  Engine::Vector3 fixedPos, float duration, Engine::Ref<Engine::Camera> cam,
                                  bool movingTarget);
