@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: play test test-asan deps configure build bench format clean
+.PHONY: play test test-asan deps configure build bench bench-floors format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -36,6 +36,10 @@ test-asan: deps
 
 bench: build
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done
+
+# The twin benchmarks beside the bare-library floors, as ratios (see scripts/bench-floors.sh).
+bench-floors: build
+	@bash scripts/bench-floors.sh $(ARGS)
 
 format:
 	@find engine framework game app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
