@@ -65,7 +65,8 @@ Engine::Task<void> AppCore::StartUp() {
     auto* world = co_await Managers::ResolveAsync<AppManagers::MWorld>();
     if (!self) co_return;
     if (!world) {
-        FailToStart(AppManagers::MWorld::StaticType().FullName());
+        StartUpFailed("Couldn't resolve " + AppManagers::MWorld::StaticType().FullName() +
+                      "; the game cannot start");
         co_return;
     }
     co_await world->PreloadLevel();
