@@ -9,7 +9,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 FRAMES ?= 600
 
-.PHONY: play test test-asan deps build bench format clean
+.PHONY: play test test-asan deps build bench format clean fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,6 +28,14 @@ test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
+
+# The fuzz drivers of the test suites, with many more inputs, in the sanitizer build.
+FUZZ_INPUTS ?= 100000
+fuzz: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS) --target fuzz_assets fuzz_store
+	build/asan/tests/fuzz_assets $(FUZZ_INPUTS) 1
+	build/asan/tests/fuzz_store $$(( $(FUZZ_INPUTS) / 10 )) 1
 
 bench: build
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done

@@ -94,9 +94,9 @@ void Exercise(Engine::Prefs& prefs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int inputs = argc > 1 ? std::atoi(argv[1]) : 1500;
+    const int inputs = argc > 1 ? std::atoi(argv[1]) : 3000;
     const uint32_t seed = argc > 2 ? uint32_t(std::atoi(argv[2])) : 20261224u;
-    fs::path dir = fs::temp_directory_path() / ("tarnwick-fuzz-store-" + std::to_string(::getpid()));
+    fs::path dir = FuzzTests::ScratchFolder() / ("tarnwick-fuzz-store-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path file = dir / Engine::Prefs::DEFAULT_FILE_NAME;
