@@ -11,9 +11,9 @@
 #include "framework/ecs/Systems.h"
 #include "framework/ui/UIM.h"
 #include "game/app/AppParameters.h"
-#include "game/app/StartupStandIns.h"
 #include "game/configs/DevConfig.h"
 #include "game/managers/MConfig.h"
+#include "game/managers/MWorld.h"
 #include "game/operations/PreloadOperation.h"
 
 namespace Tarnwick::AppCore {
@@ -62,7 +62,14 @@ Engine::Task<void> AppCore::StartUp() {
     Log("Managers registered");
     co_await Ambrel::Core::ECS::Systems::AllSystemsInitialization();
     if (!self) co_return;
-    co_await StartupStandIns::PreloadLevel();
+    auto* world = co_await Managers::ResolveAsync<AppManagers::MWorld>();
+    if (!self) co_return;
+    if (!world) {
+        StartUpFailed("Couldn't resolve " + AppManagers::MWorld::StaticType().FullName() +
+                      "; the game cannot start");
+        co_return;
+    }
+    co_await world->PreloadLevel();
     if (!self) co_return;
 
     AppInitialized().SetValue(true);
@@ -78,7 +85,7 @@ Engine::Task<void> AppCore::StartUp() {
     bool devPanel = config->Dev()->EnableDevPanel;
     if (devPanel) Engine::DebugPanel::Initialize();
     if (AppParameters::DisableMultitouch()) app->SetMultiTouchEnabled(false);
-    if (!app->IsDevelopmentBuild() && !devPanel) {
+    if (!app->IsDevelopmentBuild() && !devPanel && !app->Settings().keepLogOn) {
         Log("Release build without the developer panel: the log is switched off");
         Engine::Log::SetEnabled(false);
     }

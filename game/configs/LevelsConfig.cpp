@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/core/GameObject.h"
-
 namespace Tarnwick::Configs {
 
 ENGINE_REGISTER(LevelsConfig, t) {
