@@ -177,7 +177,9 @@ int main(int argc, char** argv) {
         Engine::Prefs again(file);
         if (!again.IsPersistent() || again.GetString("Name").empty()) {
             ++failures;
-            std::fprintf(stderr, "fuzz_store: input %d left no sound store behind\n", i);
+            std::fprintf(stderr, "fuzz_store: input %d left no sound store behind; its log:\n", i);
+            for (auto& r : log->Records())
+                std::fprintf(stderr, "  %s\n", r.text.c_str());
         }
     }
     Engine::Log::ClearSinks();
