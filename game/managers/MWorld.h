@@ -40,7 +40,8 @@ class MData;
 // Choices made here:
 // - A level is instantiated at LevelsConfig.LevelSpawnPosition and its navigation meshes are built
 //   right away, while it is still active, so the build's cost falls in the merge phase; activating
-//   the level later takes the build from the navigation cache.
+//   the level takes the build from the navigation cache before LevelActive turns true, so agents
+//   spawned for the battle start on the mesh.
 // - A template that is missing, fails to load, or lacks LevelData or its PlayerSpawnPoint is not
 //   played: one error names it and the level after it in the list (wrapping round) is played
 //   instead, and the analytics record describes the level actually loaded. With no usable level at
