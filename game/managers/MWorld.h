@@ -48,6 +48,7 @@ class MData;
 //   all, PreloadLevel leaves the world idle with an error, and ActivateLevel then fails.
 // - The unloaded level is deactivated at once and destroyed at the end of the frame, so its
 //   colliders and navigation mesh are gone before the next level is placed at the same spot.
+// - The full memory collection a level load would ask for has no counterpart here (no collector).
 // - Asking for a level index below 0 is a programming error (MData repairs stored values): the
 //   error "level index is less than 0!" is logged and std::out_of_range thrown. A list the choice
 //   cannot use gives no level and an error instead.
