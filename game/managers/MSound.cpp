@@ -10,6 +10,7 @@
 #include "framework/core/TextForm.h"
 #include "framework/ui/UIManager.h"
 #include "game/configs/SoundsConfig.h"
+#include "game/managers/Events.h"
 #include "game/managers/MData.h"
 
 namespace Tarnwick::AppManagers {
@@ -68,6 +69,8 @@ Engine::Task<void> MSound::ManagerInitialization() {
         })
         .AddTo(LifetimeDisposables);
 
+    CueGameEvents();
+
     MData* data = co_await Managers::ResolveAsync<MData>();
     if (!self) co_return;
     if (data) {
@@ -94,6 +97,33 @@ Engine::Task<void> MSound::ManagerInitialization() {
     } else {
         Error("UIManager couldn't be resolved; buttons click silently");
     }
+}
+
+void MSound::CueGameEvents() {
+    _roundEndHeard = false;
+    Engine::Ref<MSound> self(this);
+    Events::HeroSpawned
+        .Subscribe([self] {
+            if (self) self->PlaySound(Configs::SoundTypes::Spawn);
+        })
+        .AddTo(LifetimeDisposables);
+    Events::HeroMerged
+        .Subscribe([self](const Engine::Ref<Ambrel::Core::ECS::Entity>&) {
+            if (self) self->PlaySound(Configs::SoundTypes::Merge);
+        })
+        .AddTo(LifetimeDisposables);
+    Events::RoundStarted
+        .Subscribe([self] {
+            if (self) self->_roundEndHeard = false;
+        })
+        .AddTo(LifetimeDisposables);
+    Events::RoundEndConditionsReached
+        .Subscribe([self](const bool& won) {
+            if (!self || self->_roundEndHeard) return;
+            self->_roundEndHeard = true;
+            self->PlaySound(won ? Configs::SoundTypes::RoundWin : Configs::SoundTypes::RoundLose);
+        })
+        .AddTo(LifetimeDisposables);
 }
 
 void MSound::ApplyMute(bool soundEnabled) {

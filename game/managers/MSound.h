@@ -24,7 +24,11 @@ namespace Tarnwick::AppManagers {
 // one-shots (they overlap), _musicSource for the loop. Both sources are muted exactly while
 // SoundEnabled is false; SoundEnabled and MusicEnabled follow MData.SoundEnabled from the moment
 // MData is there (there is no separate music setting), so a change in the settings is heard at once.
-// Every click of a UI button plays UIButtonClick.
+// Every click of a UI button plays UIButtonClick. The game's own moments that have an event are
+// cued here too, so their sounds need no caller: a hero bought (Events.HeroSpawned) plays Spawn, a
+// merge (HeroMerged) Merge, and the first end condition of a round (RoundEndConditionsReached,
+// again after each RoundStarted) RoundWin or RoundLose. Shots, hits, explosions and pick-ups are
+// played by whatever makes them, through PlaySound.
 //
 // Initialization: without the config or either source it logs what is missing, then "Couldn't
 // initialize due to errors", and gives up its registration. Without MData it keeps both switches
@@ -61,12 +65,14 @@ private:
     void PlaySoundImplementation(Engine::AudioClip* clip, float volume);
     void PlayMusicImplementation(Configs::MusicTypes type);
     void ApplyMute(bool soundEnabled);
+    void CueGameEvents();
 
     Engine::Ref<Configs::SoundsConfig> _soundsConfig;
     Engine::Ref<Engine::AudioSource> _musicSource;
     Engine::Ref<Engine::AudioSource> _soundSource;
     bool _startMusic = false;
     bool _musicPending = false;  // asked for while music was off
+    bool _roundEndHeard = false;
     std::vector<Configs::SoundTypes> _reportedWithoutClip;
 };
 

@@ -335,6 +335,30 @@ TEST_F(SoundRecipeAssets, ARecipeLoadsAsAClipWithItsTakes) {
     EXPECT_NE(clip->Take(1).WavBytes(), clip->WavBytes());
     EXPECT_EQ(clip->Take(1).GetName(), "sounds/Blip.json#1");
     EXPECT_EQ(&clip->Take(3), clip);  // out of range: the clip itself
+
+    // The samples are a WAV the platform reads back as they were made.
+    std::string error;
+    auto copy = AudioClip::FromWavBytes(clip->WavBytes(), "copy", error);
+    ASSERT_NE(copy, nullptr) << error;
+    EXPECT_EQ(copy->Frequency(), Synthesizer::SAMPLE_RATE);
+    EXPECT_EQ(copy->Channels(), 1);
+    EXPECT_FLOAT_EQ(copy->Length(), clip->Length());
+}
+
+TEST_F(SoundRecipeAssets, TheMixerPlaysSynthesisedTakes) {
+    Audio::Open(Audio::Mode::Device);
+    if (Audio::Recorder()) GTEST_SKIP() << "no SDL audio driver here";
+    auto* clip = AssetDatabase::Load<AudioClip>("sounds/Blip.json");
+    ASSERT_NE(clip, nullptr);
+    auto* source = GameObject::Create("Sounds")->AddComponent<AudioSource>();
+    for (int i = 0; i < 6; ++i)
+        source->PlayOneShot(clip, 0.5f);
+    source->SetClip(clip);
+    source->SetLoop(true);
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    source->Stop();
+    Audio::Open(Audio::Mode::Null);
 }
 
 TEST_F(SoundRecipeAssets, ABrokenRecipeFailsWithOneErrorNamingFileAndField) {

@@ -18,6 +18,7 @@
 #include "framework/ui/UIManager.h"
 #include "game/app/AppCore.h"
 #include "game/configs/SoundsConfig.h"
+#include "game/managers/Events.h"
 #include "game/managers/MData.h"
 #include "game/managers/MVibrations.h"
 #include "support/ConfigManagers.h"
@@ -139,6 +140,27 @@ TEST_F(MSoundTest, StoredOffStartsSilentAndTheMusicBeginsWhenSwitchedOn) {
     ASSERT_NE(music, nullptr);
     EXPECT_FLOAT_EQ(Audio().VoiceVolume(music->voice), 0.3f);
     EXPECT_EQ(Engine::Prefs::Main().GetInt("SoundEnabled"), 1);
+}
+
+TEST_F(MSoundTest, TheGamesEventsAreHeard) {
+    ASSERT_NE(StartData(), nullptr);
+    PlaceSound();
+    RunFrames(1);
+    Tarnwick::Events::HeroSpawned.OnNext(Engine::Unit{});
+    EXPECT_EQ(CountPlayed("sounds/Spawn.json"), 1u);
+    Tarnwick::Events::HeroMerged.OnNext(Engine::Ref<Ambrel::Core::ECS::Entity>());
+    EXPECT_EQ(CountPlayed("sounds/Merge.json"), 1u);
+
+    // One jingle per round, for its first end condition, however often that fires.
+    Tarnwick::Events::RoundStarted.OnNext(Engine::Unit{});
+    Tarnwick::Events::RoundEndConditionsReached.OnNext(false);
+    Tarnwick::Events::RoundEndConditionsReached.OnNext(true);
+    EXPECT_EQ(CountPlayed("sounds/RoundLose.json"), 1u);
+    EXPECT_EQ(CountPlayed("sounds/RoundWin.json"), 0u);
+    Tarnwick::Events::RoundStarted.OnNext(Engine::Unit{});
+    Tarnwick::Events::RoundEndConditionsReached.OnNext(true);
+    EXPECT_EQ(CountPlayed("sounds/RoundWin.json"), 1u);
+    EXPECT_EQ(Errors(), 0);
 }
 
 TEST_F(MSoundTest, MusicPausesResumesAndChangesClip) {
