@@ -15,8 +15,10 @@ enum class SynthWave { Sine, Triangle, Square, Saw, Noise };
 //
 // Pitch: Frequency in Hz, moved by Transpose semitones; it slides by Sweep semitones over SweepTime
 // seconds (0: the whole sounding time), evenly in pitch, then stays. Vibrato wobbles it by
-// Vibrato semitones at VibratoRate Hz. Played by a track, a pitched note replaces Frequency (a
-// drum hit keeps it). Noise ignores the pitch; its colour comes from the filter.
+// Vibrato semitones at VibratoRate Hz. Noise ignores the pitch; its colour comes from the filter.
+//
+// Played by a track (as part of an instrument), the note sets how long the layer is held instead
+// of Duration, and a pitched note replaces Frequency (a drum hit keeps it); Start still delays it.
 struct SynthLayer {
     SynthWave Wave = SynthWave::Sine;
     float Frequency = 440.0f;

@@ -15,6 +15,7 @@ constexpr float MIN_EDGE = 0.001f;  // shortest attack and release: a hard edge 
 constexpr int CONTROL_RATE = 16;    // samples between updates of gliding pitch and filter
 constexpr int MAX_TAKES = 16;
 constexpr int MAX_ECHOES = 16;
+constexpr int MAX_ECHO_STEPS = 256;
 
 // --- checking ---
 
@@ -129,13 +130,14 @@ float SmoothStep(float x) {
 }
 
 struct Envelope {
-    float a, d, s, r, gate;
+    float a, d, s, r, gate, releaseFrom;
     explicit Envelope(const SynthEnvelope& e, float gateSeconds)
         : a(std::max(e.Attack, MIN_EDGE)),
           d(std::max(e.Decay, 0.0f)),
           s(std::clamp(e.Sustain, 0.0f, 1.0f)),
           r(std::max(e.Release, MIN_EDGE)),
-          gate(std::max(gateSeconds, a + d)) {}
+          gate(std::max(gateSeconds, a + d)),
+          releaseFrom(Held(gate)) {}
     float Held(float t) const {
         if (t < a) return SmoothStep(t / a);
         t -= a;
@@ -148,7 +150,7 @@ struct Envelope {
     float operator()(float t) const {
         if (t <= gate) return Held(t);
         float z = (t - gate) / r;
-        return z >= 1.0f ? 0.0f : Held(gate) * (1.0f - SmoothStep(z));
+        return z >= 1.0f ? 0.0f : releaseFrom * (1.0f - SmoothStep(z));
     }
     float Total() const { return gate + r; }
 };
@@ -368,7 +370,8 @@ bool Synthesizer::Check(const SoundRecipe& r, std::string& error) {
             if (!r.Instruments.Contains(t.Instrument))
                 return c.Fail(at + ".Instrument", "no instrument \"" + t.Instrument + "\" in Instruments");
             if (!c.AtLeast(at + ".Volume", t.Volume, 0.0f)) return false;
-            if (t.EchoSteps < 0) return c.Fail(at + ".EchoSteps", "must be 0 or more");
+            if (t.EchoSteps < 0 || t.EchoSteps > MAX_ECHO_STEPS)
+                return c.Fail(at + ".EchoSteps", "must be from 0 to " + std::to_string(MAX_ECHO_STEPS));
             if (t.EchoRepeats < 0 || t.EchoRepeats > MAX_ECHOES)
                 return c.Fail(at + ".EchoRepeats", "must be from 0 to " + std::to_string(MAX_ECHOES));
             if (!c.Within(at + ".EchoVolume", t.EchoVolume, 0.0f, 1.0f)) return false;

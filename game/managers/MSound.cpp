@@ -55,6 +55,11 @@ Engine::Task<void> MSound::ManagerInitialization() {
     _reportedWithoutClip.clear();
     _musicPending = false;
     Engine::Ref<MSound> self(this);
+    // A wait that ends after the manager was disabled (or enabled again) adds nothing more.
+    const uint64_t generation = ++_initialization;
+    auto stale = [self, generation] {
+        return !self || !self->IsActiveAndEnabled() || self->_initialization != generation;
+    };
 
     SoundEnabled
         .Subscribe([self](const bool& enabled) {
@@ -72,7 +77,7 @@ Engine::Task<void> MSound::ManagerInitialization() {
     CueGameEvents();
 
     MData* data = co_await Managers::ResolveAsync<MData>();
-    if (!self) co_return;
+    if (stale()) co_return;
     if (data) {
         data->SoundEnabled
             .Subscribe([self](const bool& enabled) {
@@ -87,7 +92,7 @@ Engine::Task<void> MSound::ManagerInitialization() {
     if (_startMusic) PlayMusic(Configs::MusicTypes::DefaultMusic);
 
     auto* ui = co_await Managers::ResolveAsync<Ambrel::Core::UI::Manager::UIManager>();
-    if (!self) co_return;
+    if (stale()) co_return;
     if (ui) {
         ui->UiButtonClicked
             .Subscribe([self] {

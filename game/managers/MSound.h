@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -73,6 +74,7 @@ private:
     bool _startMusic = false;
     bool _musicPending = false;  // asked for while music was off
     bool _roundEndHeard = false;
+    uint64_t _initialization = 0;
     std::vector<Configs::SoundTypes> _reportedWithoutClip;
 };
 

@@ -25,8 +25,10 @@ Engine::Task<void> MVibrations::ManagerInitialization() {
         co_return;
     }
     Engine::Ref<MVibrations> self(this);
+    const uint64_t generation = ++_initialization;
     MData* data = co_await Managers::ResolveAsync<MData>();
-    if (!self) co_return;
+    // A wait that ends after the manager was disabled (or enabled again) binds nothing.
+    if (!self || !self->IsActiveAndEnabled() || self->_initialization != generation) co_return;
     if (!data) {
         LogError("MData couldn't be resolved; vibrations stay on whatever the settings say");
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <limits>
 
 #include "engine/core/Ref.h"
@@ -46,6 +47,7 @@ private:
     bool _enableLog = false;
     // Game time of the last plain vibration; the first request never waits.
     double _lastVibrationStartTime = -std::numeric_limits<double>::infinity();
+    uint64_t _initialization = 0;
 };
 
 }  // namespace Tarnwick::AppManagers

@@ -223,6 +223,24 @@ TEST_F(MSoundTest, WithoutDataOrUiItStillPlaysAndRegistersAfterTheWaits) {
     EXPECT_NE(LastPlayed("sounds/Music.json"), nullptr);
 }
 
+TEST_F(MSoundTest, AManagerDisabledWhileWaitingForDataBindsOnlyWhenEnabledAgain) {
+    MSound* sound = PlaceSound();
+    RunFrames(1);
+    sound->GetGameObject().SetActive(false);
+    MData* data = StartData();
+    ASSERT_NE(data, nullptr);
+    data->SoundEnabled.SetValue(false);
+    EXPECT_TRUE(sound->SoundEnabled.Value()) << "a disabled manager does not follow the settings";
+    EXPECT_EQ(CountPlayed("sounds/Music.json"), 0u);
+
+    sound->GetGameObject().SetActive(true);
+    RunFrames(1);
+    EXPECT_FALSE(sound->SoundEnabled.Value());
+    data->SoundEnabled.SetValue(true);
+    EXPECT_TRUE(sound->SoundEnabled.Value());
+    EXPECT_EQ(CountPlayed("sounds/Music.json"), 1u);
+}
+
 TEST_F(MSoundTest, ABrokenRecipeIsSkippedWithOneErrorAndTheRestPlay) {
     Engine::AssetDatabase::SetRoot(TARNWICK_TEST_ASSETS_DIR);
     MSound* sound = PlaceSound(R"("_soundsConfig": "configs/SoundsWithABrokenRecipe.json")");
