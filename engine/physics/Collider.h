@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -106,6 +107,7 @@ private:
     Vector3 _shapeScale{1.0f};
     int _layer = 0;
     int _worldIndex = -1;
+    uint32_t _queryStamp = 0;  // the last overlap query that reported this collider
 };
 
 }  // namespace Engine

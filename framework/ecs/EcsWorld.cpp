@@ -100,17 +100,39 @@ void EcsWorld::RegisterEntity(Entity& entity) {
     entity._registeredIndex = _registeredEntities.Count();
     _registeredEntities.Add(&entity);
     // Membership follows at the end of the frame, from the bits set by then.
+    MarkEntityChanged(entity);
+}
+
+void EcsWorld::SetChanged(int index, bool changed) {
+    size_t word = size_t(index) >> 6;
+    uint64_t bit = uint64_t(1) << (unsigned(index) & 63u);
+    if (word >= _changed.size()) {
+        if (!changed) return;
+        // Sized with the registered list, so this happens only when that list grew.
+        _changed.resize(std::max(word + 1, size_t(_registeredEntities.Capacity() + 63) / 64), 0);
+    }
+    if (changed)
+        _changed[word] |= bit;
+    else
+        _changed[word] &= ~bit;
+}
+
+void EcsWorld::MarkEntityChanged(Entity& entity) {
     entity.NeedToUpdateRegistration = true;
     NeedToUpdateEntitiesRegistration = true;
+    if (entity.IsRegistered()) SetChanged(entity._registeredIndex, true);
 }
 
 void EcsWorld::UnregisterEntity(Entity& entity) {
     int at = entity._registeredIndex;
     if (at >= 0 && at < _registeredEntities.Count() && _registeredEntities[at] == &entity) {
         _registeredEntities.RemoveAt(at);
+        SetChanged(at, false);
         if (at < _registeredEntities.Count()) {
             Entity* moved = _registeredEntities[at];
             moved->_registeredIndex = at;
+            SetChanged(_registeredEntities.Count(), false);
+            SetChanged(at, moved->NeedToUpdateRegistration);
             // Moved behind a running re-evaluation walk: keep its pending change for the next one.
             if (moved->NeedToUpdateRegistration) NeedToUpdateEntitiesRegistration = true;
         }
@@ -128,6 +150,11 @@ void EcsWorld::ReleaseEcsIndex(Entity& entity) {
     entity._ecsIndex = -1;
 }
 
+void EcsWorld::ForgetComponent(const Entity& entity, const EntityComponentBase& component) {
+    for (auto& a : _archetypes)
+        if (a) a->ForgetComponent(entity, component);
+}
+
 void EcsWorld::UpdateEntityRegistration(Entity& entity, bool forced) {
     ++_archetypeWalks;
     // By index: handlers of forced removals may create or release archetypes.
@@ -135,15 +162,29 @@ void EcsWorld::UpdateEntityRegistration(Entity& entity, bool forced) {
         if (EntitiesArchetype* a = _archetypes[i].get()) a->CheckEntityUpdate(entity, forced);
     --_archetypeWalks;
     entity.NeedToUpdateRegistration = false;
+    if (entity.IsRegistered()) SetChanged(entity._registeredIndex, false);
     if (_archetypeWalks == 0 && _archetypesReleased) CompactArchetypes();
 }
 
 void EcsWorld::CheckEntitiesRegistrationUpdates() {
     if (!NeedToUpdateEntitiesRegistration) return;
     NeedToUpdateEntitiesRegistration = false;
-    for (int i = 0; i < _registeredEntities.Count(); ++i) {
-        Entity* e = _registeredEntities[i];
-        if (e->NeedToUpdateRegistration) UpdateEntityRegistration(*e, false);
+    // The changed entities in list order, as a walk of the whole list would meet them; entities
+    // that change during the pass are met when they lie ahead of it, else at the next pass.
+    for (size_t w = 0; w < _changed.size() && w * 64 < size_t(_registeredEntities.Count()); ++w) {
+        uint64_t pending = _changed[w];
+        while (pending) {
+            int bit = __builtin_ctzll(pending);
+            int i = int(w * 64) + bit;
+            if (i >= _registeredEntities.Count()) break;
+            Entity* e = _registeredEntities[i];
+            if (e->NeedToUpdateRegistration)
+                UpdateEntityRegistration(*e, false);
+            else
+                SetChanged(i, false);
+            // Re-read: the pass may have changed entities further on.
+            pending = bit == 63 ? 0 : _changed[w] & (~uint64_t(0) << (bit + 1));
+        }
     }
 }
 

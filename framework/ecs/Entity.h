@@ -36,6 +36,8 @@ public:
         return static_cast<T*>(EComponent(T::StaticType()));
     }
     EntityComponentBase* EComponent(const Engine::TypeInfo& type) const;
+    // The listed component whose class has this component ID, or none.
+    EntityComponentBase* EComponentWithId(int componentId) const;
     // The existing T, or a new T attached to the entity's object (its creation lists it here).
     template <class T>
     T* AddEComponent() {
@@ -70,7 +72,12 @@ private:
     void FixedUpdate() final { Behaviour::FixedUpdate(); }
     void LateUpdate() final { Behaviour::LateUpdate(); }
 
-    std::vector<std::pair<const Engine::TypeInfo*, EntityComponentBase*>> _allComponents;
+    struct Listed {
+        const Engine::TypeInfo* type;
+        EntityComponentBase* component;
+        int id;  // the class's component ID, kept here so lookups by ID touch no component
+    };
+    std::vector<Listed> _allComponents;
     int _registeredIndex = -1;  // position in the world's registered list
     int _ecsIndex = -1;
 };

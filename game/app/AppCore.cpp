@@ -1,5 +1,6 @@
 #include "game/app/AppCore.h"
 
+#include "engine/async/OperationCanceledException.h"
 #include "engine/core/Application.h"
 #include "engine/core/ApplicationLocal.h"
 #include "engine/core/Log.h"
@@ -10,9 +11,9 @@
 #include "framework/ecs/Systems.h"
 #include "framework/ui/UIM.h"
 #include "game/app/AppParameters.h"
-#include "game/app/StartupStandIns.h"
 #include "game/configs/DevConfig.h"
 #include "game/managers/MConfig.h"
+#include "game/managers/MWorld.h"
 #include "game/operations/PreloadOperation.h"
 
 namespace Tarnwick::AppCore {
@@ -32,7 +33,21 @@ Engine::ReactiveProperty<bool>& AppCore::AppInitialized() {
 }
 
 void AppCore::Start() {
-    StartUp().Forget();
+    Run().Forget();
+}
+
+Engine::Task<void> AppCore::Run() {
+    std::string failure;
+    try {
+        co_await StartUp();
+    } catch (const Engine::OperationCanceledException&) {
+        co_return;  // the run ended first
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (failure.empty()) co_return;
+    Engine::Log::Error("Unhandled error in the start-up: " + failure);
+    StartUpFailed("The start-up failed (" + failure + "); the game cannot start");
 }
 
 Engine::Task<void> AppCore::StartUp() {
@@ -47,7 +62,14 @@ Engine::Task<void> AppCore::StartUp() {
     Log("Managers registered");
     co_await Ambrel::Core::ECS::Systems::AllSystemsInitialization();
     if (!self) co_return;
-    co_await StartupStandIns::PreloadLevel();
+    auto* world = co_await Managers::ResolveAsync<AppManagers::MWorld>();
+    if (!self) co_return;
+    if (!world) {
+        StartUpFailed("Couldn't resolve " + AppManagers::MWorld::StaticType().FullName() +
+                      "; the game cannot start");
+        co_return;
+    }
+    co_await world->PreloadLevel();
     if (!self) co_return;
 
     AppInitialized().SetValue(true);
@@ -56,13 +78,14 @@ Engine::Task<void> AppCore::StartUp() {
     auto* config = co_await Managers::ResolveAsync<AppManagers::MConfig>();
     if (!self) co_return;
     if (!config || !config->Dev()) {
-        FailToStart(AppManagers::MConfig::StaticType().FullName());
+        StartUpFailed("Couldn't resolve " + AppManagers::MConfig::StaticType().FullName() +
+                      "; the game cannot start");
         co_return;
     }
     bool devPanel = config->Dev()->EnableDevPanel;
     if (devPanel) Engine::DebugPanel::Initialize();
     if (AppParameters::DisableMultitouch()) app->SetMultiTouchEnabled(false);
-    if (!app->IsDevelopmentBuild() && !devPanel) {
+    if (!app->IsDevelopmentBuild() && !devPanel && !app->Settings().keepLogOn) {
         Log("Release build without the developer panel: the log is switched off");
         Engine::Log::SetEnabled(false);
     }
@@ -72,12 +95,13 @@ Engine::Task<void> AppCore::StartUp() {
     Ambrel::Core::UI::UIM::SetFadeColor(Engine::Color(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
-void AppCore::FailToStart(const std::string& managerName) {
-    std::string message = "Couldn't resolve " + managerName + "; the game cannot start";
-    LogError(message);
+void AppCore::StartUpFailed(const std::string& reason) {
+    Engine::Application* app = Engine::Application::Current();
+    if (app && app->IsQuitRequested()) return;  // already failing, or quitting anyway
+    Engine::Log::Error("<b>[AppCore]:</b> " + reason);
     // A player with a window is told before the game closes; a headless run just ends.
-    Engine::Graphics::ShowErrorMessage("Tarnwick", message);
-    if (Engine::Application* app = Engine::Application::Current()) app->Quit(1);
+    Engine::Graphics::ShowErrorMessage("Tarnwick", reason);
+    if (app) app->Quit(1);
 }
 
 }  // namespace Tarnwick::AppCore

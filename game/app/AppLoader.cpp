@@ -65,7 +65,13 @@ Engine::Task<void> AppLoader::Load() {
     co_await WaitFor(load);
     if (!self) co_return;
     if (!load->Succeeded()) {
-        Engine::Log::Error(std::string("[AppLoader]: couldn't load ") + MAIN_SCENE);
+        // The scene's own error names the bad file; the caption must not go on for ever.
+        AppCore::StartUpFailed(std::string("Couldn't load ") + MAIN_SCENE + "; the game cannot start");
+        co_return;
+    }
+    if (!Engine::Object::FindObjectOfType<AppCore>()) {
+        AppCore::StartUpFailed(std::string(MAIN_SCENE) + " has no " + AppCore::StaticType().FullName() +
+                               "; the game cannot start");
         co_return;
     }
     co_await Engine::Delay(ONE_TICK);
@@ -92,9 +98,8 @@ Engine::Routine AppLoader::LoadingTextAnimation() {
     static constexpr const char* DOTS[] = {".", "..", "..."};
     for (int i = 0;; ++i) {
         co_await WaitScaled(0.3f);
-        std::string caption = std::string("Loading") + DOTS[i % 3];
-        Engine::Log::Info("[AppLoader]: " + caption);
-        if (_loadingText) _loadingText->SetText(std::move(caption));
+        // Not logged: it changes three times a second for as long as the start-up takes.
+        if (_loadingText) _loadingText->SetText(std::string("Loading") + DOTS[i % 3]);
     }
 }
 

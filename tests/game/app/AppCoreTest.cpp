@@ -6,6 +6,7 @@
 #include "framework/core/Managers.h"
 #include "framework/ui/UIManager.h"
 #include "game/app/AppCore.h"
+#include "game/managers/MWorld.h"
 #include "support/EngineFixture.h"
 
 namespace GameTests {
@@ -69,17 +70,25 @@ TEST_F(AppCoreTest, AManagerThatNeverRegistersDelaysStartUpByTheTimeLimit) {
     ASSERT_TRUE(Engine::SceneManager::Instance().LoadScene("MainScene"));
     RunFrames(5);
     EXPECT_FALSE(AppCore::AppInitialized().Value());
+    auto* world = Ambrel::Core::ManagersCore::Managers::Resolve<Tarnwick::AppManagers::MWorld>();
+    ASSERT_NE(world, nullptr);
+    EXPECT_FALSE(world->CurrentLevel.Value()) << "the level is preloaded only once every manager is there";
     AdvanceRealTime(Ambrel::Core::ManagersCore::ManagersContainer::DEFAULT_TIMEOUT);
     RunFrames(2);
     EXPECT_TRUE(AppCore::AppInitialized().Value());
     EXPECT_LT(IndexOf(LogSink(), "Awaiting for GameTests.MGivesUp Manager timed out!"),
               IndexOf(LogSink(), "Application initialized"));
-
-    // This scene has no configuration manager: after its own time limit the run ends with status 1.
+    EXPECT_TRUE(world->CurrentLevel.Value()) << "the first level is loaded before the start-up completes";
     EXPECT_FALSE(App().IsQuitRequested());
+}
+
+TEST_F(AppCoreTest, WithoutAWorldManagerTheRunEndsWithStatus1) {
+    ASSERT_TRUE(Engine::SceneManager::Instance().LoadScene("NoWorld"));
+    RunFrames(3);
     AdvanceRealTime(Ambrel::Core::ManagersCore::ManagersContainer::DEFAULT_TIMEOUT);
     RunFrames(2);
-    EXPECT_TRUE(LogSink().Contains("Couldn't resolve Tarnwick.AppManagers.MConfig; the game cannot start"));
+    EXPECT_TRUE(LogSink().Contains("Couldn't resolve Tarnwick.AppManagers.MWorld; the game cannot start"));
+    EXPECT_FALSE(AppCore::AppInitialized().Value());
     EXPECT_TRUE(App().IsQuitRequested());
     EXPECT_EQ(App().ExitCode(), 1);
 }
