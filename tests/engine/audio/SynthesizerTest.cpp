@@ -369,8 +369,10 @@ TEST_F(SoundRecipeAssets, ABrokenRecipeFailsWithOneErrorNamingFileAndField) {
     for (const Case& c :
          {Case{"sounds/BrokenRange.json",
                "sounds/BrokenRange.json: field 'Layers[1].Envelope.Attack': must be 0 or more, not -1"},
-          Case{"sounds/BrokenWave.json",
-               "sounds/BrokenWave.json: field 'Layers': unknown value \"Sawtooth\""},
+          Case{
+              "sounds/BrokenWave.json",
+              "sounds/BrokenWave.json: field 'Layers': unknown value \"Sawtooth\"; expected one of Sine (0), "
+              "Triangle (1), Square (2), Saw (3), Noise (4)"},
           Case{"sounds/BrokenSteps.json",
                "sounds/BrokenSteps.json: field 'Tracks[0].Steps': unknown step \"H5\" at step 2"}}) {
         LogSink().Clear();

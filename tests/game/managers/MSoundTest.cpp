@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,8 @@ protected:
         RunFrames(1);
         return Managers::Resolve<MData>();
     }
-    // An MSound with its two sources, as in the main scene; `fields` overrides its serialized fields.
-    MSound* PlaceSound(const std::string& fields = "") {
+    // An MSound with its two sources, as in the main scene; `overrides` replace its serialized fields.
+    MSound* PlaceSound(const std::map<std::string, std::string>& overrides = {}) {
         Engine::GameObject* go = Engine::GameObject::Create("MSound");
         go->SetActive(false);
         for (const char* name : {"Music", "Sounds"}) {
@@ -54,11 +55,17 @@ protected:
             child->AddComponent<AudioSource>();
         }
         auto* sound = go->AddComponent<MSound>();
-        std::string json =
-            R"({"_soundsConfig": "configs/SoundsConfig.json", "_startMusic": true,
-                "_musicSource": {"object": "MSound/Music", "component": "Engine.AudioSource"},
-                "_soundSource": {"object": "MSound/Sounds", "component": "Engine.AudioSource"})";
-        json += fields.empty() ? "}" : ", " + fields + "}";
+        std::map<std::string, std::string> fields = {
+            {"_soundsConfig", R"("configs/SoundsConfig.json")"},
+            {"_startMusic", "true"},
+            {"_musicSource", R"({"object": "MSound/Music", "component": "Engine.AudioSource"})"},
+            {"_soundSource", R"({"object": "MSound/Sounds", "component": "Engine.AudioSource"})"}};
+        for (const auto& [field, value] : overrides)
+            fields[field] = value;
+        std::string json;
+        for (const auto& [field, value] : fields)
+            json += (json.empty() ? "{\"" : ", \"") + field + "\": " + value;
+        json += "}";
         std::string error;
         EXPECT_TRUE(Engine::JsonSerializer::FromJson(json, *sound, error)) << error;
         go->SetActive(true);
@@ -190,18 +197,18 @@ TEST_F(MSoundTest, MusicPausesResumesAndChangesClip) {
 
 TEST_F(MSoundTest, IncompleteSetUpGivesUpRegistration) {
     struct Case {
-        const char* fields;
+        const char* field;
         const char* error;
     };
-    for (const Case& c : {Case{R"("_soundsConfig": null)", "[SoundManager]: SoundConfig is not stated"},
-                          Case{R"("_musicSource": null)", "[SoundManager]: MusicSource is not stated"},
-                          Case{R"("_soundSource": null)", "[SoundManager]: SoundSource is not stated"}}) {
+    for (const Case& c : {Case{"_soundsConfig", "[SoundManager]: SoundConfig is not stated"},
+                          Case{"_musicSource", "[SoundManager]: MusicSource is not stated"},
+                          Case{"_soundSource", "[SoundManager]: SoundSource is not stated"}}) {
         Restart();
         LogSink().Clear();
-        PlaceSound(c.fields);
+        PlaceSound({{c.field, "null"}});
         RunFrames(1);
-        EXPECT_EQ(LogSink().Count(Engine::LogLevel::Error), 2) << c.fields;
-        EXPECT_TRUE(LogSink().Contains(c.error)) << c.fields;
+        EXPECT_EQ(LogSink().Count(Engine::LogLevel::Error), 2) << c.field;
+        EXPECT_TRUE(LogSink().Contains(c.error)) << c.field;
         EXPECT_TRUE(LogSink().Contains("[SoundManager]: Couldn't initialize due to errors"));
         EXPECT_EQ(Managers::Resolve<MSound>(), nullptr);
     }
@@ -243,7 +250,7 @@ TEST_F(MSoundTest, AManagerDisabledWhileWaitingForDataBindsOnlyWhenEnabledAgain)
 
 TEST_F(MSoundTest, ABrokenRecipeIsSkippedWithOneErrorAndTheRestPlay) {
     Engine::AssetDatabase::SetRoot(TARNWICK_TEST_ASSETS_DIR);
-    MSound* sound = PlaceSound(R"("_soundsConfig": "configs/SoundsWithABrokenRecipe.json")");
+    MSound* sound = PlaceSound({{"_soundsConfig", R"("configs/SoundsWithABrokenRecipe.json")"}});
     RunFrames(1);
     ASSERT_EQ(Errors(), 1);
     EXPECT_EQ(
