@@ -2,11 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -19,9 +14,7 @@
 // The game's own sounds, judged by what a listener would hear in them: every catalogue entry has a
 // clip, nothing clips, one-shots start and end in silence, the music loops without a seam, is long
 // enough not to tire and sits below the effects.
-//
-// TARNWICK_SOUND_DUMP=<folder> also writes every clip (and take) there as a WAV file and prints its
-// figures, to listen to and to look at.
+// (tools/sound_render writes them as WAV files with the same figures, to look at and listen to.)
 
 namespace {
 
@@ -66,17 +59,6 @@ protected:
         if (!config) throw std::runtime_error("configs/SoundsConfig.json");
         return *config;
     }
-    void Dump(const std::string& name, const Engine::AudioClip& clip, const Figures& f) {
-        const char* folder = std::getenv("TARNWICK_SOUND_DUMP");
-        if (!folder) return;
-        std::filesystem::create_directories(folder);
-        std::ofstream(std::filesystem::path(folder) / (name + ".wav"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(clip.WavBytes().data()),
-                   std::streamsize(clip.WavBytes().size()));
-        std::cout << name << ": " << f.seconds << " s, peak " << f.peak << ", rms " << f.rms << ", ends "
-                  << f.first << " / " << f.last << ", largest step " << f.maxStep << ", seam " << f.seam
-                  << "\n";
-    }
 };
 
 TEST_F(AuthoredSounds, EveryActionHasItsOwnCleanSound) {
@@ -96,11 +78,8 @@ TEST_F(AuthoredSounds, EveryActionHasItsOwnCleanSound) {
         seen.push_back(entry->Clip.Get());
         for (int take = 0; take < entry->Clip->TakeCount(); ++take) {
             const Engine::AudioClip& clip = entry->Clip->Take(take);
-            std::string name = std::filesystem::path(entry->Clip->AssetPath()).stem().string();
-            if (take > 0) name += "-take" + std::to_string(take);
+            SCOPED_TRACE(clip.AssetPath().empty() ? clip.GetName() : clip.AssetPath());
             Figures f = Measure(Samples(clip));
-            Dump(name, clip, f);
-            SCOPED_TRACE(name);
             // Short and soft-edged: nothing long, nothing at full scale, silent at both ends.
             EXPECT_GT(f.seconds, 0.03f);
             EXPECT_LT(f.seconds, 2.5f);
@@ -131,7 +110,6 @@ TEST_F(AuthoredSounds, TheMusicLoopsSeamlesslyLongEnoughAndBelowTheEffects) {
 
     std::vector<float> s = Samples(*music->Clip);
     Figures f = Measure(s);
-    Dump("Music", *music->Clip, f);
     EXPECT_GE(f.seconds, 20.0f);
     EXPECT_LE(f.peak, 0.95f);
     // Whole bars: the length is a whole number of beats.
