@@ -35,7 +35,7 @@ echo "== building the twins"
 cmake --build --preset release --target ecs_floor_bench physics_floor_bench navigation_floor_bench \
   -j "$(nproc)" >/dev/null
 
-# label | goal (- : the issue sets none) | floor binary | floor benchmark | twin binary | twin benchmark
+# label | goal (- : none set) | floor binary | floor benchmark | twin binary | twin benchmark
 rows=(
   "10,000 entities, one component (position, velocity, health), one system|1.3|bench_ecs|BM_Vector_MoveDamage|ecs_floor_bench|BM_Ecs_MoveDamage/1"
   "the same as three components, two systems|2.5|bench_ecs|BM_Vector_MoveDamage|ecs_floor_bench|BM_Ecs_MoveDamage/3"
