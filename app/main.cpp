@@ -1,13 +1,23 @@
 // The tarnwick executable: parses the command line, boots the engine and plays from the project's
 // first scene.
+//
+// Its own status lines ("Stopped after N frames", the screenshot's outcome, what it does without a
+// display) are printed to the terminal, not logged: a release build switches the game log off once
+// the start-up is done, and these lines must reach the player all the same.
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ProjectSettings.h"
@@ -24,79 +34,136 @@
 
 namespace {
 
+// The game is laid out for a portrait phone screen of this size; a window of this shape is shrunk
+// to fit the desktop, screenshots are taken at it.
+constexpr int REFERENCE_WIDTH = 1080;
+constexpr int REFERENCE_HEIGHT = 1920;
+constexpr int MIN_SIZE = 32;
+constexpr int MAX_SIZE = 8192;
+
+// Frames run before a screenshot is taken when --frames is not given: one second of game time,
+// long enough for particles and trails to show.
+constexpr int SCREENSHOT_FRAMES = 60;
+
+const char* const LOG_FILE = "tarnwick.log";
+
 struct Options {
     bool headless = false;
+    bool keepLog = false;
+    bool help = false;
     int frames = -1;
-    unsigned long long seed = 0;
+    uint64_t seed = 0;
+    int width = 0;  // 0: the reference portrait size
+    int height = 0;
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir = TARNWICK_ASSETS_DIR;
     std::string scene;
     std::filesystem::path screenshot;
 };
 
-// Frames run before a screenshot is taken when --frames is not given: one second of game time,
-// long enough for particles and trails to show.
-constexpr int SCREENSHOT_FRAMES = 60;
-
 const char* const USAGE =
-    "usage: tarnwick [--headless] [--frames N] [--seed N] [--data-dir DIR] [--assets-dir DIR] [--scene "
-    "NAME] [--screenshot FILE.png]\n";
+    "usage: tarnwick [--headless] [--frames N] [--seed N] [--size WxH] [--scene NAME] [--screenshot "
+    "FILE.png]\n"
+    "                [--data-dir DIR] [--assets-dir DIR] [--log] [--help]\n";
 
-bool ParseNumber(const char* text, long long& out) {
-    char* end = nullptr;
-    out = std::strtoll(text, &end, 10);
-    return end && *end == '\0' && end != text;
+void PrintUsageError(const std::string& message) {
+    std::fprintf(stderr, "tarnwick: %s\n%sTry 'tarnwick --help' for more.\n", message.c_str(), USAGE);
+}
+
+// A whole decimal number without sign or spaces, at most `max`.
+bool ParseWhole(std::string_view text, uint64_t max, uint64_t& out) {
+    if (text.empty()) return false;
+    uint64_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        const uint64_t digit = uint64_t(c - '0');
+        if (n > (max - digit) / 10) return false;
+        n = n * 10 + digit;
+    }
+    out = n;
+    return true;
+}
+
+// "WxH" with both sides within [MIN_SIZE, MAX_SIZE].
+bool ParseSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    uint64_t w = 0, h = 0;
+    if (!ParseWhole(text.substr(0, x), MAX_SIZE, w) || !ParseWhole(text.substr(x + 1), MAX_SIZE, h))
+        return false;
+    if (w < MIN_SIZE || h < MIN_SIZE) return false;
+    width = int(w);
+    height = int(h);
+    return true;
 }
 
 // Returns false (after printing why) on a bad command line.
 bool Parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        auto value = [&](const char*& out) {
+        const std::string_view a = argv[i];
+        const char* v = nullptr;
+        // The option's value; a missing or empty one is a usage error.
+        auto value = [&] {
             if (i + 1 >= argc) {
-                std::fprintf(stderr, "tarnwick: %s needs a value\n%s", argv[i], USAGE);
+                PrintUsageError(std::string(a) + " needs a value");
                 return false;
             }
-            out = argv[++i];
+            v = argv[++i];
+            if (*v == '\0') {
+                PrintUsageError(std::string(a) + " needs a value, not an empty one");
+                return false;
+            }
             return true;
         };
-        const char* v = nullptr;
-        long long n = 0;
         if (a == "--headless") {
             o.headless = true;
-        } else if (a == "--frames" || a == "--seed") {
-            if (!value(v)) return false;
-            if (!ParseNumber(v, n) || n < 0) {
-                std::fprintf(stderr, "tarnwick: %s takes a whole number, not \"%s\"\n", a.data(), v);
+        } else if (a == "--log") {
+            o.keepLog = true;
+        } else if (a == "--frames") {
+            uint64_t n = 0;
+            if (!value()) return false;
+            if (!ParseWhole(v, uint64_t(std::numeric_limits<int>::max()), n) || n < 1) {
+                PrintUsageError("--frames takes a whole number from 1 to " +
+                                std::to_string(std::numeric_limits<int>::max()) + ", not \"" + v + "\"");
                 return false;
             }
-            if (a == "--frames")
-                o.frames = int(n);
-            else
-                o.seed = (unsigned long long)n;
+            o.frames = int(n);
+        } else if (a == "--seed") {
+            if (!value()) return false;
+            if (!ParseWhole(v, std::numeric_limits<uint64_t>::max(), o.seed)) {
+                PrintUsageError("--seed takes a whole number from 0 to " +
+                                std::to_string(std::numeric_limits<uint64_t>::max()) + ", not \"" + v + "\"");
+                return false;
+            }
+        } else if (a == "--size") {
+            if (!value()) return false;
+            if (!ParseSize(v, o.width, o.height)) {
+                PrintUsageError("--size takes WIDTHxHEIGHT in pixels, each from " + std::to_string(MIN_SIZE) +
+                                " to " + std::to_string(MAX_SIZE) + " (for example 540x960), not \"" + v +
+                                "\"");
+                return false;
+            }
         } else if (a == "--data-dir") {
-            if (!value(v)) return false;
+            if (!value()) return false;
             o.dataDir = v;
         } else if (a == "--assets-dir") {
-            if (!value(v)) return false;
+            if (!value()) return false;
             o.assetsDir = v;
         } else if (a == "--screenshot") {
-            if (!value(v)) return false;
+            if (!value()) return false;
             o.screenshot = v;
         } else if (a == "--scene") {
-            if (!value(v)) return false;
+            if (!value()) return false;
             o.scene = v;
         } else if (a == "--help" || a == "-h") {
-            std::fputs(USAGE, stdout);
-            std::exit(0);
+            o.help = true;
         } else {
-            std::fprintf(stderr, "tarnwick: unknown option \"%s\"\n%s", argv[i], USAGE);
+            PrintUsageError("unknown option \"" + std::string(a) + "\"");
             return false;
         }
     }
     if (!o.screenshot.empty() && o.headless) {
-        std::fprintf(stderr, "tarnwick: --screenshot renders, so it can't be combined with --headless\n%s",
-                     USAGE);
+        PrintUsageError("--screenshot renders, so it can't be combined with --headless");
         return false;
     }
     return true;
@@ -110,6 +177,86 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::current_path() / "tarnwick-data";
 }
 
+// The scenes of the assets folder, by the name --scene takes.
+std::vector<std::string> SceneNames(const std::filesystem::path& assetsDir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    constexpr std::string_view SUFFIX = ".scene.json";
+    for (const auto& entry : std::filesystem::directory_iterator(assetsDir / "scenes", ec)) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() > SUFFIX.size() && file.ends_with(SUFFIX))
+            names.push_back(file.substr(0, file.size() - SUFFIX.size()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void PrintHelp(const Options& o) {
+    std::printf(
+        "%s\n"
+        "Plays Tarnwick. Without a display it renders offscreen; without a sound device it plays silently.\n"
+        "\n"
+        "  --headless         no window and no sound device; frames advance by a fixed frame time\n"
+        "  --frames N         stop after N frames (1 to %d); default: play until the window closes\n"
+        "  --seed N           seed of the game's random numbers (0 to %llu); default 0\n"
+        "  --size WxH         window and screenshot size in pixels (%d to %d each); default %dx%d,\n"
+        "                     the window shrunk to fit the desktop\n"
+        "  --scene NAME       start in scene NAME instead of the project's first scene\n"
+        "  --screenshot FILE  render offscreen, write the last frame to FILE (PNG) and stop; runs %d\n"
+        "                     frames unless --frames says otherwise; exits 1 when the file can't be written\n"
+        "  --data-dir DIR     folder for the player's data and the log (default below)\n"
+        "  --assets-dir DIR   folder the game's assets are read from (default below)\n"
+        "  --log              keep the game log on after start-up in a release build (for bug reports)\n"
+        "  -h, --help         show this help and exit\n"
+        "\n",
+        USAGE, std::numeric_limits<int>::max(), (unsigned long long)std::numeric_limits<uint64_t>::max(),
+        MIN_SIZE, MAX_SIZE, REFERENCE_WIDTH, REFERENCE_HEIGHT, SCREENSHOT_FRAMES);
+    // The project's first scene is the one played without --scene.
+    Engine::AssetDatabase::SetRoot(o.assetsDir);
+    Engine::ProjectSettings project;
+    std::string error;
+    if (!Engine::ProjectSettings::Load(project, error)) project.firstScene.clear();
+    std::string list;
+    for (const std::string& s : SceneNames(o.assetsDir))
+        list += (list.empty() ? "" : ", ") + s + (s == project.firstScene ? " (the first)" : "");
+    std::printf("Scenes:      %s\n", list.empty() ? "(none found)" : list.c_str());
+    std::printf("Assets:      %s\n", o.assetsDir.c_str());
+    std::printf("Player data: %s\n", o.dataDir.c_str());
+    std::printf(
+        "Log:         %s\n"
+        "             older ones in %s.1 to .%d; a release build stops logging once the game has\n"
+        "             started, unless --log is given\n",
+        (o.dataDir / LOG_FILE).c_str(), LOG_FILE, Engine::FileLogSink::DEFAULT_KEPT_FILES);
+}
+
+// No X11 or Wayland display to open and no driver named: SDL would probe them (Wayland's client
+// library prints an error) before falling back to its offscreen driver. Go there directly.
+bool NoDisplay() {
+    auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    return unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER");
+}
+
+// ALSA prints a line to stderr for every step of failing to open a card that isn't there; the
+// failure itself reaches the log as "No sound device". SDL loads ALSA at run time, so the library is
+// loaded here first (the same instance SDL gets) and its error printer silenced.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver && *driver && std::string_view(driver) != "alsa") return;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (!set) return;
+    set(IgnoreAlsaError);
+    // The library stays loaded: SDL uses it, and the handler must outlive every use.
+}
+
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) {
     g_stop = 1;
@@ -121,6 +268,10 @@ int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) return 2;
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+    if (options.help) {
+        PrintHelp(options);
+        return 0;
+    }
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec) {
@@ -130,12 +281,15 @@ int main(int argc, char** argv) {
     }
 
     Engine::Log::AddSink(std::make_shared<Engine::ConsoleLogSink>());
-    Engine::Log::AddSink(std::make_shared<Engine::FileLogSink>(options.dataDir / "tarnwick.log"));
+    Engine::Log::AddSink(std::make_shared<Engine::FileLogSink>(options.dataDir / LOG_FILE));
 
     // A screenshot run is deterministic like a headless one (fixed frame time on the virtual clock,
     // no sound device) but draws through OpenGL into a hidden window.
     const bool screenshot = !options.screenshot.empty();
     if (screenshot && options.frames < 0) options.frames = SCREENSHOT_FRAMES;
+    const bool noDisplay = !options.headless && !screenshot && NoDisplay();
+    if (noDisplay) std::fputs("tarnwick: no display: running offscreen\n", stderr);
+    if (!options.headless && !screenshot) SilenceAlsa();
 
     Engine::AssetDatabase::SetRoot(options.assetsDir);
     Engine::ProjectSettings project;
@@ -151,6 +305,7 @@ int main(int argc, char** argv) {
     settings.dataDir = options.dataDir;
     settings.seed = options.seed;
     settings.fixedDeltaTime = project.fixedDeltaTime;
+    settings.keepLogOn = options.keepLog;
 #ifndef NDEBUG
     settings.developmentBuild = true;
 #endif
@@ -167,11 +322,15 @@ int main(int argc, char** argv) {
     });
 
     Engine::GraphicsSettings graphics;
-    graphics.offscreen = screenshot;
+    const bool sized = options.width > 0;
+    graphics.width = sized ? options.width : REFERENCE_WIDTH;
+    graphics.height = sized ? options.height : REFERENCE_HEIGHT;
+    graphics.fitToDesktop = !sized;
+    graphics.offscreen = screenshot || noDisplay;
     if (!Engine::Graphics::Start(app, options.headless, graphics)) {
         std::fprintf(stderr,
                      "tarnwick: can't %s (see the log above); use --headless to run without a screen\n",
-                     screenshot ? "render offscreen" : "open a window");
+                     graphics.offscreen ? "render offscreen" : "open a window");
         return 1;
     }
     if (screenshot) Engine::Graphics::CaptureOnStop(options.screenshot);
@@ -185,7 +344,17 @@ int main(int argc, char** argv) {
     Engine::Log::Info("Started with scene \"" + first + "\"");
     Engine::StartupHooks::RunAfterFirstSceneLoad();
     app.Run(options.frames);
-    Engine::Log::Info("Stopped after " + std::to_string(Engine::Time::FrameCount()) + " frames");
-    if (screenshot && !Engine::Graphics::CaptureSucceeded()) return 1;
+    std::printf("Stopped after %d frames\n", Engine::Time::FrameCount());
+    std::fflush(stdout);  // before any failure line on stderr
+    if (screenshot) {
+        if (!Engine::Graphics::CaptureSucceeded()) {
+            std::fprintf(stderr, "tarnwick: screenshot not written: %s\n",
+                         Engine::Graphics::CaptureError().empty() ? "the run ended before it was taken"
+                                                                  : Engine::Graphics::CaptureError().c_str());
+            return 1;
+        }
+        std::printf("Screenshot written to %s\n", options.screenshot.c_str());
+    }
+    std::fflush(stdout);
     return app.ExitCode();
 }

@@ -4,7 +4,7 @@ namespace Engine {
 
 ENGINE_REGISTER(AnimationClip, t) {
     t.Field("clipName", &AnimationClip::_clipName);
-    t.Field("length", &AnimationClip::_length);
+    t.Field("length", &AnimationClip::_length, FieldRange(0.001, 3600));
     t.Field("looping", &AnimationClip::_looping);
 }
 

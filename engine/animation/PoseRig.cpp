@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Math.h"
@@ -19,95 +21,397 @@ ENGINE_REGISTER(PoseRig, t) {
     t.Field("rightArmName", &PoseRig::_rightArmName);
     t.Field("leftLegName", &PoseRig::_leftLegName);
     t.Field("rightLegName", &PoseRig::_rightLegName);
+    t.Field("handName", &PoseRig::_handName);
+    t.Field("heldName", &PoseRig::_heldName);
     t.Field("amplitude", &PoseRig::_amplitude);
+    t.Field("legsTurn", &PoseRig::_legsTurn);
+    t.Field("torsoTurn", &PoseRig::_torsoTurn);
 }
 
 namespace {
+using Part = PoseRig::Part;
+using Kind = PoseRig::PoseKind;
+using Variant = PoseRig::PoseVariant;
+using Hold = PoseRig::HoldStyle;
+
 bool Contains(const std::string& haystack, std::string_view needle) {
     return haystack.find(needle) != std::string::npos;
 }
 
-Transform* FindByName(Transform& root, std::string_view name) {
+void Erase(std::string& s, std::string_view word) {
+    for (size_t at; (at = s.find(word)) != std::string::npos;)
+        s.erase(at, word.size());
+}
+
+void FindAllByName(Transform& root, std::string_view name, std::vector<Transform*>& out) {
     for (int i = 0; i < root.ChildCount(); ++i) {
         Transform* child = root.GetChild(i);
-        if (child->GetGameObject().GetName() == name) return child;
-        if (Transform* found = FindByName(*child, name)) return found;
+        if (child->GetGameObject().GetName() == name) out.push_back(child);
+        FindAllByName(*child, name, out);
     }
-    return nullptr;
+}
+
+bool IsAncestor(const Transform* ancestor, const Transform* t) {
+    for (const Transform* p = t ? t->GetParent() : nullptr; p; p = p->GetParent())
+        if (p == ancestor) return true;
+    return false;
 }
 
 constexpr float TAU = 2.0f * Math::PI;
+
+// How much a held item keeps the torso's facing: fully while a weapon is held ready.
+float AimWeight(const PoseRig::PoseClip& c) {
+    return c.hold != Hold::None && (c.kind == Kind::Idle || c.kind == Kind::Run || c.kind == Kind::Shot)
+               ? 1.0f
+               : 0.0f;
+}
+
+float Frac(float x) {
+    return x - std::floor(x);
+}
+float Smooth(float x) {
+    x = Math::Clamp01(x);
+    return x * x * (3.0f - 2.0f * x);
+}
+
+// The arms' (and torso's) stance for holding a weapon; arms hang down at rest, x < 0 raises an arm
+// forwards, z < 0 raises the left arm sideways (z > 0 the right one), y turns an arm inwards.
+void HoldPose(PoseRig::Pose& p, Hold hold) {
+    switch (hold) {
+        case Hold::None:
+            p[Part::LeftArm].euler = {0, 0, -6};
+            p[Part::RightArm].euler = {0, 0, 6};
+            break;
+        case Hold::OneHand:
+            p[Part::RightArm].euler = {-88, -6, 0};
+            p[Part::LeftArm].euler = {6, 0, -8};
+            p[Part::Torso].euler = {0, -8, 0};
+            break;
+        case Hold::Compact:
+            p[Part::RightArm].euler = {-62, -12, 0};
+            p[Part::LeftArm].euler = {-55, 28, 0};
+            p[Part::Torso].euler = {4, -6, 0};
+            break;
+        case Hold::Hip:
+            p[Part::RightArm].euler = {-40, -10, 0};
+            p[Part::LeftArm].euler = {-72, 32, 0};
+            p[Part::Torso].euler = {6, -18, 0};
+            break;
+        case Hold::Shouldered:
+            p[Part::RightArm].euler = {-72, -8, 0};
+            p[Part::LeftArm].euler = {-84, 30, 0};
+            p[Part::Torso].euler = {0, -22, 0};
+            p[Part::Head].euler = {6, 14, 0};
+            break;
+        case Hold::Braced:
+            p[Part::RightArm].euler = {-70, -10, 0};
+            p[Part::LeftArm].euler = {-78, 22, 0};
+            p[Part::Torso].euler = {-6, 0, 0};
+            p[Part::Head].euler = {-6, 0, 0};
+            break;
+    }
+}
+
+// Idle and run carry the weapon lower than the aim of a shot (one-handed weapons the most), so
+// raising it to fire reads at a glance.
+void LowReady(PoseRig::Pose& p, Hold hold, float degrees) {
+    if (hold == Hold::None) return;
+    float arm = hold == Hold::OneHand ? 1.4f * degrees : degrees;
+    p[Part::RightArm].euler.x += arm;
+    p[Part::LeftArm].euler.x += degrees;
+}
+
+// The weapon's kick at the start of a shot cycle (k falls from 1 to 0).
+void ShotKick(PoseRig::Pose& p, Hold hold, float phase) {
+    float k = (1.0f - phase) * (1.0f - phase);
+    switch (hold) {
+        case Hold::None:
+            p[Part::LeftArm].euler = {-80 - 15 * k, 0, 0};
+            p[Part::RightArm].euler = {-80 - 15 * k, 0, 0};
+            p[Part::Torso].euler.x -= 12 * k;
+            p[Part::Body].offset.z -= 0.04f * k;
+            break;
+        case Hold::OneHand:
+            p[Part::RightArm].euler.x -= 25 * k;
+            p[Part::Torso].euler.x -= 4 * k;
+            break;
+        case Hold::Compact: {
+            // A rattle: three short kicks per cycle.
+            float k3 = (1.0f - Frac(3.0f * phase));
+            k3 *= k3;
+            p[Part::RightArm].euler.x -= 10 * k3;
+            p[Part::LeftArm].euler.x -= 10 * k3;
+            p[Part::Torso].euler.x -= 3 * k3;
+            p[Part::Body].offset.z -= 0.02f * k3;
+            break;
+        }
+        case Hold::Hip:
+            p[Part::RightArm].euler.x -= 20 * k;
+            p[Part::LeftArm].euler.x -= 20 * k;
+            p[Part::Torso].euler.x -= 14 * k;
+            p[Part::Body].offset.z -= 0.06f * k;
+            break;
+        case Hold::Shouldered:
+            p[Part::RightArm].euler.x -= 10 * k;
+            p[Part::LeftArm].euler.x -= 10 * k;
+            p[Part::Torso].euler.x -= 8 * k;
+            p[Part::Head].euler.x -= 4 * k;
+            p[Part::Body].offset.z -= 0.04f * k;
+            break;
+        case Hold::Braced:
+            p[Part::RightArm].euler.x -= 6 * k;
+            p[Part::LeftArm].euler.x -= 6 * k;
+            p[Part::Torso].euler.x -= 5 * k;
+            break;
+    }
+}
+
+void Ymca(PoseRig::Pose& p, float phase) {
+    // Y, M, C, A: each letter held for most of its quarter, then a quick change to the next.
+    struct Letter {
+        Vector3 left, right;
+        float torsoZ;
+    };
+    static const Letter LETTERS[4] = {
+        {{0, 0, -145}, {0, 0, 145}, 0},      // Y: arms up and apart
+        {{-40, 0, -175}, {-40, 0, 175}, 0},  // M: hands over the head
+        {{0, 0, -135}, {0, 0, -45}, 12},     // C: both arms to one side, leaning into it
+        {{0, 0, -168}, {0, 0, 168}, 0},      // A: arms up, hands together
+    };
+    float q = phase * 4.0f;
+    int i = int(q) % 4;
+    const Letter& from = LETTERS[i];
+    const Letter& to = LETTERS[(i + 1) % 4];
+    float t = Smooth((Frac(q) - 0.75f) / 0.25f);
+    p[Part::LeftArm].euler = from.left + (to.left - from.left) * t;
+    p[Part::RightArm].euler = from.right + (to.right - from.right) * t;
+    p[Part::Torso].euler.z = from.torsoZ + (to.torsoZ - from.torsoZ) * t;
+    float bounce = std::fabs(std::sin(TAU * 4.0f * phase));
+    p[Part::Body].offset.y = 0.05f * bounce;
+    p[Part::LeftLeg].euler.x = -8.0f * bounce;
+    p[Part::RightLeg].euler.x = -8.0f * bounce;
+    p[Part::Head].euler.x = -10.0f;
+}
+
+void ChickenDance(PoseRig::Pose& p, float phase) {
+    float s = std::sin(TAU * phase);
+    if (phase < 0.5f) {
+        // Flap: elbows out and in, four flaps, with a peck of the head and a knee dip on each.
+        float flap = std::fabs(std::sin(TAU * 4.0f * phase));
+        p[Part::LeftArm].euler = {-15, 0, -(25 + 55 * flap)};
+        p[Part::RightArm].euler = {-15, 0, 25 + 55 * flap};
+        p[Part::Head].euler.x = 18 * flap;
+        p[Part::Head].offset.z = 0.05f * flap;
+        p[Part::Torso].euler.x = 12;
+        p[Part::Body].offset.y = -0.05f * flap;
+    } else {
+        // Wiggle down: squat, tail feathers shaking, wings tucked.
+        float w = std::sin(TAU * 6.0f * phase);
+        p[Part::LeftArm].euler = {45, 0, -80};
+        p[Part::RightArm].euler = {45, 0, 80};
+        p[Part::Torso].euler = {28, 0, 12 * w};
+        p[Part::Body].euler.y = 15 * w;
+        p[Part::Body].offset.y = -0.12f;
+        p[Part::LeftLeg].euler = {-35, 0, -12};
+        p[Part::RightLeg].euler = {-35, 0, 12};
+    }
+    p[Part::Body].euler.z = 3 * s;
+}
+
+void Samba(PoseRig::Pose& p, float phase) {
+    float s = std::sin(TAU * phase);
+    float s2 = std::sin(2.0f * TAU * phase);
+    p[Part::Body].offset.x = 0.06f * s;
+    p[Part::Body].offset.y = 0.04f * std::fabs(s2);
+    p[Part::Body].euler.z = 6 * s;
+    p[Part::Torso].euler = {0, 14 * s2, -12 * s};
+    p[Part::LeftArm].euler = {-55 - 35 * s, 10, -30};
+    p[Part::RightArm].euler = {-55 + 35 * s, -10, 30};
+    p[Part::LeftLeg].euler.x = -22 * std::max(0.0f, s);
+    p[Part::RightLeg].euler.x = -22 * std::max(0.0f, -s);
+    p[Part::Head].euler = {0, -10 * s2, 8 * s};
+}
 }  // namespace
 
-PoseRig::PoseKind PoseRig::KindOf(std::string_view clipName) {
+PoseRig::PoseClip PoseRig::Classify(std::string_view clipName) {
     std::string n(clipName);
     std::transform(n.begin(), n.end(), n.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
     auto any = [&](std::initializer_list<std::string_view> words) {
         return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return Contains(n, w); });
     };
-    if (any({"dead", "death", "fall", "rejected"})) return PoseKind::Dead;
-    if (any({"dance", "ymca", "samba"})) return PoseKind::Dance;
-    if (any({"shot", "shoot", "fire", "recoil"})) return PoseKind::Shot;
-    if (any({"jump"})) return PoseKind::Jump;
-    if (any({"run", "walk", "dash"})) return PoseKind::Run;
-    return PoseKind::Idle;
+    PoseClip clip;
+    if (any({"noweapon", "no weapon"}))
+        clip.hold = Hold::None;
+    else if (any({"shotgun"}))
+        clip.hold = Hold::Hip;
+    else if (any({"crossbow"}))
+        clip.hold = Hold::Braced;
+    else if (any({"rifle"}))
+        clip.hold = Hold::Shouldered;
+    else if (any({"uzi", "smg"}))
+        clip.hold = Hold::Compact;
+    else if (any({"pistol"}))
+        clip.hold = Hold::OneHand;
+    // "shotgun" would read as a shot.
+    Erase(n, "shotgun");
+
+    if (any({"rejected", "disappoint"})) {
+        clip.kind = Kind::Dead;
+        clip.variant = Variant::Rejected;
+    } else if (any({"dead", "death", "fall"})) {
+        clip.kind = Kind::Dead;
+    } else if (any({"dance", "ymca", "samba"})) {
+        clip.kind = Kind::Dance;
+        clip.variant = any({"chicken"}) ? Variant::ChickenDance
+                       : any({"ymca"})  ? Variant::YmcaDance
+                       : any({"samba"}) ? Variant::SambaDance
+                                        : Variant::Plain;
+    } else if (any({"shot", "shoot", "fire", "recoil"})) {
+        clip.kind = Kind::Shot;
+    } else if (any({"jump"})) {
+        clip.kind = Kind::Jump;
+    } else if (any({"run", "walk", "dash"})) {
+        clip.kind = Kind::Run;
+        if (any({"dashbwd", "dash back", "dash_back", "backward"})) clip.variant = Variant::DashBack;
+    }
+    return clip;
 }
 
-PoseRig::Pose PoseRig::Evaluate(PoseKind kind, float normalizedTime, bool looping, float amplitude) {
+PoseRig::Pose PoseRig::Evaluate(const PoseClip& clip, float normalizedTime, bool looping, float amplitude) {
     Pose p{};
-    float phase = looping ? normalizedTime - std::floor(normalizedTime) : Math::Clamp01(normalizedTime);
+    float phase = looping ? Frac(normalizedTime) : Math::Clamp01(normalizedTime);
     float s = std::sin(TAU * phase);
     float a = amplitude;
-    switch (kind) {
-        case PoseKind::Idle:
-            p[Body].offset.y = 0.02f * a * s;
-            p[LeftArm].euler.z = 4.0f * a * s;
-            p[RightArm].euler.z = -4.0f * a * s;
+    bool keepBody = false;  // a fall lies down fully whatever the amplitude
+    switch (clip.kind) {
+        case Kind::Idle:
+            HoldPose(p, clip.hold);
+            LowReady(p, clip.hold, 18.0f);
+            p[Body].offset.y = 0.015f * s;
+            p[Torso].euler.x += 2.5f * s;
+            p[Head].euler.y += 12.0f * std::sin(TAU * phase + 1.0f);
+            p[Head].euler.x += 3.0f * s;
+            if (clip.hold == Hold::None) {
+                p[LeftArm].euler.z -= 4.0f * s;
+                p[RightArm].euler.z += 4.0f * s;
+            }
             break;
-        case PoseKind::Run:
-            p[Body].offset.y = 0.05f * a * std::fabs(s);
-            p[Torso].euler.x = 10.0f * a;
-            p[LeftLeg].euler.x = 35.0f * a * s;
-            p[RightLeg].euler.x = -35.0f * a * s;
-            p[LeftArm].euler.x = -30.0f * a * s;
-            p[RightArm].euler.x = 30.0f * a * s;
+        case Kind::Run:
+            if (clip.variant == Variant::DashBack) {
+                // A quick skip backwards: leaning into it, arms swept back, short fast steps.
+                float s2 = std::sin(2.0f * TAU * phase);
+                p[Body].euler.x = 24.0f;
+                p[Body].offset.y = 0.1f * std::fabs(s2);
+                p[Body].offset.z = -0.08f;
+                p[LeftLeg].euler.x = -20.0f + 35.0f * s2;
+                p[RightLeg].euler.x = -20.0f - 35.0f * s2;
+                p[LeftArm].euler = {65.0f + 12.0f * s2, 0, -35};
+                p[RightArm].euler = {65.0f - 12.0f * s2, 0, 35};
+                p[Head].euler.x = -22.0f;
+                break;
+            }
+            HoldPose(p, clip.hold);
+            LowReady(p, clip.hold, 28.0f);
+            p[Body].offset.y = 0.06f * std::fabs(s);
+            p[Torso].euler.x += 10.0f;
+            p[Head].euler.x -= 6.0f;
+            p[LeftLeg].euler.x = 35.0f * s;
+            p[RightLeg].euler.x = -35.0f * s;
+            if (clip.hold == Hold::None) {
+                p[LeftArm].euler.x = -30.0f * s;
+                p[RightArm].euler.x = 30.0f * s;
+                p[Torso].euler.y = 6.0f * s;
+            } else {
+                p[LeftArm].euler.x -= 5.0f * s;
+                p[RightArm].euler.x += 5.0f * s;
+            }
             break;
-        case PoseKind::Shot: {
-            float kick = (1.0f - phase) * (1.0f - phase);
-            p[Torso].euler.x = -12.0f * a * kick;
-            p[LeftArm].euler.x = -80.0f * a - 15.0f * a * kick;
-            p[RightArm].euler.x = -80.0f * a - 15.0f * a * kick;
-            p[Body].offset.z = -0.04f * a * kick;
+        case Kind::Shot:
+            HoldPose(p, clip.hold);
+            ShotKick(p, clip.hold, phase);
             break;
-        }
-        case PoseKind::Jump:
-            p[LeftArm].euler.z = 150.0f * a;
-            p[RightArm].euler.z = -150.0f * a;
-            p[LeftLeg].euler.x = -25.0f * a;
-            p[RightLeg].euler.x = -25.0f * a;
-            p[Body].offset.y = 0.15f * a * std::fabs(s);
-            break;
-        case PoseKind::Dance: {
+        case Kind::Jump: {
+            // Dangling: legs kicking, arms out and up.
             float s2 = std::sin(2.0f * TAU * phase);
-            p[Body].euler.y = 20.0f * a * s;
-            p[Body].offset.y = 0.08f * a * std::fabs(s2);
-            p[LeftArm].euler.z = (120.0f + 30.0f * s2) * a;
-            p[RightArm].euler.z = -(120.0f - 30.0f * s2) * a;
-            p[Head].euler.z = 10.0f * a * s;
+            p[LeftArm].euler.z = -(115.0f + 15.0f * s2);
+            p[RightArm].euler.z = 115.0f + 15.0f * s2;
+            p[LeftLeg].euler.x = 22.0f * s2;
+            p[RightLeg].euler.x = -22.0f * s2;
+            p[Body].offset.y = 0.05f * s;
+            p[Head].euler.x = 10.0f;
             break;
         }
-        case PoseKind::Dead: {
-            // Falls over the first 40 % of the clip, then lies still.
-            float f = Math::Clamp01((looping ? std::min(normalizedTime, 1.0f) : phase) / 0.4f);
-            float eased = 1.0f - (1.0f - f) * (1.0f - f);
-            p[Body].euler.x = -90.0f * eased;
-            p[Body].offset.y = -0.3f * a * eased;
-            p[LeftArm].euler.z = 60.0f * eased;
-            p[RightArm].euler.z = -60.0f * eased;
+        case Kind::Dance:
+            switch (clip.variant) {
+                case Variant::ChickenDance:
+                    ChickenDance(p, phase);
+                    break;
+                case Variant::YmcaDance:
+                    Ymca(p, phase);
+                    break;
+                case Variant::SambaDance:
+                    Samba(p, phase);
+                    break;
+                default: {
+                    float s2 = std::sin(2.0f * TAU * phase);
+                    p[Body].euler.y = 20.0f * s;
+                    p[Body].offset.y = 0.08f * std::fabs(s2);
+                    p[LeftArm].euler.z = -(120.0f + 30.0f * s2);
+                    p[RightArm].euler.z = 120.0f - 30.0f * s2;
+                    p[Head].euler.z = 10.0f * s;
+                    break;
+                }
+            }
             break;
-        }
+        case Kind::Dead:
+            if (clip.variant == Variant::Rejected) {
+                // A slump: hunched, head hanging and shaking "no", arms limp, a sigh each cycle.
+                float sigh = std::max(0.0f, std::sin(TAU * phase));
+                float shake = phase < 0.5f ? std::sin(TAU * 3.0f * phase) : 0.0f;
+                p[Torso].euler.x = 18.0f - 6.0f * sigh;
+                p[Head].euler = {24.0f - 6.0f * sigh, 14.0f * shake, 0};
+                p[LeftArm].euler = {-10, 0, 5};
+                p[RightArm].euler = {-10, 0, -5};
+                p[LeftArm].offset.y = -0.03f;
+                p[RightArm].offset.y = -0.03f;
+                p[Body].offset.y = -0.03f + 0.02f * sigh;
+                p[LeftLeg].euler.z = -4.0f;
+                p[RightLeg].euler.z = 4.0f;
+                break;
+            }
+            {
+                // Swept off the feet: falls on the back over the first 40 % of the clip, then lies still.
+                float f = Math::Clamp01((looping ? std::min(normalizedTime, 1.0f) : phase) / 0.4f);
+                float eased = 1.0f - (1.0f - f) * (1.0f - f);
+                p[Body].euler.x = -90.0f * eased;
+                p[Body].offset.y = -0.25f * eased;
+                p[LeftArm].euler.z = -70.0f * eased;
+                p[RightArm].euler.z = 70.0f * eased;
+                p[LeftLeg].euler.x = -20.0f * eased;
+                p[RightLeg].euler.x = -10.0f * eased;
+                p[Head].euler.x = -15.0f * eased;
+                keepBody = true;
+            }
+            break;
     }
+    if (a != 1.0f)
+        for (size_t i = 0; i < PART_COUNT; ++i) {
+            if (keepBody && i == Body) {
+                p[i].offset *= a;
+                continue;
+            }
+            p[i].euler *= a;
+            p[i].offset *= a;
+        }
     return p;
+}
+
+float PoseRig::TurnOf(const Transform* source) const {
+    if (!source) return 0.0f;
+    // The source's forward seen from the rig, flattened onto the rig's ground plane.
+    Vector3 f = glm::inverse(GetTransform().GetRotation()) * (source->GetRotation() * Vector3(0, 0, 1));
+    if (f.x * f.x + f.z * f.z < 1e-8f) return 0.0f;
+    return std::atan2(f.x, f.z) * Math::RAD2DEG;
 }
 
 Animator* PoseRig::GetAnimator() const {
@@ -115,15 +419,41 @@ Animator* PoseRig::GetAnimator() const {
     return GetGameObject().GetComponentInParent<Animator>();
 }
 
+Transform* PoseRig::GetPart(Part part) const {
+    Transform* first = nullptr;
+    for (const Bone& b : _bones[size_t(part)])
+        if (Transform* t = b.transform.Get()) {
+            if (t->GetGameObject().IsActiveInHierarchy()) return t;
+            if (!first) first = t;
+        }
+    return first;
+}
+
 void PoseRig::FindParts() {
     const std::string* names[PART_COUNT] = {&_bodyName,     &_torsoName,   &_headName,    &_leftArmName,
                                             &_rightArmName, &_leftLegName, &_rightLegName};
+    std::vector<Transform*> found;
     for (size_t i = 0; i < PART_COUNT; ++i) {
-        Transform* t = names[i]->empty() ? nullptr : FindByName(GetTransform(), *names[i]);
-        _parts[i] = t;
-        if (t) {
-            _restPosition[i] = t->GetLocalPosition();
-            _restRotation[i] = t->GetLocalRotation();
+        _bones[i].clear();
+        if (names[i]->empty()) continue;
+        found.clear();
+        FindAllByName(GetTransform(), *names[i], found);
+        for (Transform* t : found)
+            _bones[i].push_back({t, t->GetLocalPosition(), t->GetLocalRotation()});
+    }
+    _hands.clear();
+    _held = nullptr;
+    if (!_heldName.empty()) {
+        found.clear();
+        FindAllByName(GetTransform(), _heldName, found);
+        if (!found.empty()) _held = found.front();
+        found.clear();
+        if (!_handName.empty()) FindAllByName(GetTransform(), _handName, found);
+        for (Transform* hand : found) {
+            Hand h{hand, nullptr};
+            for (const Bone& arm : _bones[RightArm])
+                if (IsAncestor(arm.transform.Get(), hand)) h.arm = arm.transform;
+            _hands.push_back(h);
         }
     }
     _partsFound = true;
@@ -138,18 +468,20 @@ void PoseRig::OnDisable() {
     AnimationSystem::Remove(*this);
 }
 
-PoseRig::Pose PoseRig::LayerPose(const Animator& animator, int layer, PoseKind& kind) const {
+PoseRig::Pose PoseRig::LayerPose(const Animator& animator, int layer, PoseClip& clip, float& aim) const {
     const AnimatorLayerPose& lp = animator.GetLayerPose(layer);
-    kind = KindOf(lp.current.clipName);
-    Pose pose = Evaluate(kind, lp.current.normalizedTime, lp.current.looping, _amplitude);
+    clip = Classify(lp.current.clipName);
+    Pose pose = Evaluate(clip, lp.current.normalizedTime, lp.current.looping, _amplitude);
+    aim = AimWeight(clip);
     if (lp.inTransition && lp.next.IsValid()) {
-        PoseKind nextKind = KindOf(lp.next.clipName);
-        Pose next = Evaluate(nextKind, lp.next.normalizedTime, lp.next.looping, _amplitude);
+        PoseClip nextClip = Classify(lp.next.clipName);
+        Pose next = Evaluate(nextClip, lp.next.normalizedTime, lp.next.looping, _amplitude);
         for (size_t i = 0; i < PART_COUNT; ++i) {
             pose[i].euler += (next[i].euler - pose[i].euler) * lp.blend;
             pose[i].offset += (next[i].offset - pose[i].offset) * lp.blend;
         }
-        if (lp.blend >= 0.5f) kind = nextKind;
+        aim += (AimWeight(nextClip) - aim) * lp.blend;
+        if (lp.blend >= 0.5f) clip = nextClip;
     }
     return pose;
 }
@@ -157,24 +489,57 @@ PoseRig::Pose PoseRig::LayerPose(const Animator& animator, int layer, PoseKind& 
 void PoseRig::ApplyPose() {
     Animator* animator = GetAnimator();
     if (!animator || !animator->IsInitialized()) return;
-    PoseKind kind;
-    Pose pose = LayerPose(*animator, 0, kind);
-    _applied[0] = kind;
+    PoseClip clip;
+    float aim = 0.0f, upperAim = 0.0f;
+    Pose pose = LayerPose(*animator, 0, clip, aim);
+    _applied[0] = clip;
     for (int layer = 1; layer < animator->LayerCount(); ++layer) {
         float w = animator->GetLayerWeight(layer);
-        Pose upper = LayerPose(*animator, layer, kind);
-        if (layer < 4) _applied[size_t(layer)] = kind;
+        Pose upper = LayerPose(*animator, layer, clip, upperAim);
+        if (layer < 4) _applied[size_t(layer)] = clip;
         if (w <= 0.0f) continue;
+        aim += (upperAim - aim) * w;
         for (Part part : {Torso, Head, LeftArm, RightArm}) {
             pose[part].euler += (upper[part].euler - pose[part].euler) * w;
             pose[part].offset += (upper[part].offset - pose[part].offset) * w;
         }
     }
-    for (size_t i = 0; i < PART_COUNT; ++i) {
-        Transform* t = _parts[i].Get();
-        if (!t) continue;
-        t->SetLocalPosition(_restPosition[i] + pose[i].offset);
-        t->SetLocalRotation(_restRotation[i] * Math::Euler(pose[i].euler));
+    // The turn sources' headings, as turns of the body (legs and all above) and of the torso on it.
+    float legsYaw = TurnOf(_legsTurn.Get());
+    float torsoYaw = _torsoTurn ? TurnOf(_torsoTurn.Get()) - legsYaw : 0.0f;
+    for (size_t i = 0; i < PART_COUNT; ++i)
+        for (const Bone& b : _bones[i]) {
+            Transform* t = b.transform.Get();
+            if (!t || !t->GetGameObject().IsActiveInHierarchy()) continue;
+            float yaw = i == Body ? legsYaw : (i == Torso ? torsoYaw : 0.0f);
+            Quaternion turn = yaw != 0.0f ? Math::AngleAxis(yaw, {0, 1, 0}) : Quaternion(1, 0, 0, 0);
+            t->SetLocalPosition(b.restPosition + pose[i].offset);
+            t->SetLocalRotation(turn * b.restRotation * Math::Euler(pose[i].euler));
+        }
+    CarryHeld(aim);
+}
+
+void PoseRig::CarryHeld(float aim) {
+    Transform* held = _held.Get();
+    if (!held) return;
+    for (const Hand& h : _hands) {
+        Transform* hand = h.hand.Get();
+        if (!hand || !hand->GetGameObject().IsActiveInHierarchy()) continue;
+        if (held->GetParent() != hand) held->SetParent(hand, false);
+        // Aiming undoes the rotations between the arm's parent and the hand, so the item keeps
+        // the torso's facing however the arm swings; free poses let it turn with the hand.
+        Quaternion chain(1, 0, 0, 0);
+        Transform* arm = h.arm.Get();
+        for (Transform* t = hand; t && t != arm; t = t->GetParent())
+            chain = t->GetLocalRotation() * chain;
+        if (arm) chain = arm->GetLocalRotation() * chain;
+        held->SetLocalPosition({0, 0, 0});
+        // A fallen hero's weapon lies along the arm, flat on the ground.
+        const PoseClip& base = _applied[0];
+        bool fallen = base.kind == PoseKind::Dead && base.variant == PoseVariant::Plain;
+        Quaternion free = fallen ? Math::Euler({90, 0, 0}) : Quaternion(1, 0, 0, 0);
+        held->SetLocalRotation(Math::Slerp(free, glm::inverse(chain), aim));
+        return;
     }
 }
 

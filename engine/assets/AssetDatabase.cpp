@@ -8,6 +8,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/HierarchyLoader.h"
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/LoadContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -28,12 +29,28 @@ Database& D() {
     return db;
 }
 
+// A relative path that stays inside the assets folder: no root, no drive, no ".." that leaves it.
+bool InsideRoot(const std::string& path) {
+    std::filesystem::path p(path);
+    if (p.has_root_path()) return false;
+    int depth = 0;
+    for (const auto& part : p.lexically_normal()) {
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else if (part != "." && !part.empty()) {
+            ++depth;
+        }
+    }
+    return depth > 0;
+}
+
 bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-// Reads and parses a JSON file; on failure `error` names the file and the position.
-bool ReadJson(const std::string& relative, Json& out, std::string& error) {
+}  // namespace
+
+bool AssetDatabase::ReadJson(const std::string& relative, Json& out, std::string& error) {
     std::filesystem::path file = D().root / relative;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -42,29 +59,18 @@ bool ReadJson(const std::string& relative, Json& out, std::string& error) {
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    std::string text = buffer.str();
-    try {
-        out = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        error = relative + ": malformed JSON at line " + std::to_string(line) + ", column " +
-                std::to_string(column);
+    if (!JsonReader::Parse(buffer.str(), out, error)) {
+        error = relative + ": " + error;
         return false;
     }
     return true;
 }
 
+namespace {
+
 std::unique_ptr<Object> LoadTemplateFile(const std::string& path, std::string& error) {
     Json json;
-    if (!ReadJson(path, json, error)) return nullptr;
+    if (!AssetDatabase::ReadJson(path, json, error)) return nullptr;
     LoadContext context(path);
     HierarchyLoader loader(context);
     GameObject* rootPtr = nullptr;
@@ -83,7 +89,7 @@ std::unique_ptr<Object> LoadTemplateFile(const std::string& path, std::string& e
 
 std::unique_ptr<Object> LoadConfigFile(const std::string& path, std::string& error) {
     Json json;
-    if (!ReadJson(path, json, error)) return nullptr;
+    if (!AssetDatabase::ReadJson(path, json, error)) return nullptr;
     LoadContext context(path);
     JsonView view(&json);
     if (!view.IsObject()) {
@@ -116,7 +122,7 @@ std::unique_ptr<Object> LoadConfigFile(const std::string& path, std::string& err
         if (!ok || key == "type") return;
         context.SetField(key);
         const FieldInfo* field = type->FindField(key);
-        ok = field ? field->Read(*asset, v, context) : context.Fail("unknown field");
+        ok = field ? field->Load(*asset, v, context) : context.Fail("unknown field");
     });
     if (!ok) {
         error = context.Error();
@@ -161,6 +167,10 @@ Object* AssetDatabase::TryLoadAsset(std::string_view pathView, const TypeInfo& w
     if (auto it = db.loaded.find(path); it != db.loaded.end()) return check(it->second.get());
     if (path.empty()) {
         error = "empty asset path";
+        return nullptr;
+    }
+    if (!InsideRoot(path)) {
+        error = path + ": outside the assets folder (references are relative to it and stay inside)";
         return nullptr;
     }
     if (db.loading.count(path)) {
@@ -211,8 +221,12 @@ std::filesystem::path AssetDatabase::ScenePath(std::string_view name) {
 bool AssetDatabase::ReadScene(std::string_view name, std::vector<std::unique_ptr<GameObject>>& roots,
                               std::string& error) {
     std::string path = ScenePath(name).string();
+    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name == "..") {
+        error = path + ": not a scene name";
+        return false;
+    }
     Json json;
-    if (!ReadJson(path, json, error)) return false;
+    if (!AssetDatabase::ReadJson(path, json, error)) return false;
     LoadContext context(path);
     JsonView view(&json);
     std::vector<std::unique_ptr<GameObject>> built;

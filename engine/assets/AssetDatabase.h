@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,11 @@ public:
     using Loader =
         std::function<std::unique_ptr<Object>(const std::filesystem::path& file, std::string& error)>;
     static void RegisterLoader(std::string suffix, Loader loader);
+
+    // Reads `relative` (to the root) as JSON with JsonReader: false with one error naming the
+    // file when it is missing, malformed, holds a number beyond the double range, nests too deep
+    // or gives a key twice in one object.
+    static bool ReadJson(const std::string& relative, nlohmann::ordered_json& out, std::string& error);
 
     static bool IsLoaded(std::string_view path);
     // Frees every loaded asset (between tests).

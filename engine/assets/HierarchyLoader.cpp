@@ -90,6 +90,7 @@ std::unique_ptr<GameObject> HierarchyLoader::Build(JsonView json, const std::str
             Detail::FailKind(_context, "an array", components);
             return nullptr;
         }
+        bool transformGiven = false;
         for (size_t i = 0; i < components.Size(); ++i) {
             JsonView cj = components[i];
             _context.SetObjectPath(path);
@@ -113,10 +114,17 @@ std::unique_ptr<GameObject> HierarchyLoader::Build(JsonView json, const std::str
                 _context.Fail("\"" + type->FullName() + "\" is not a component that can be created");
                 return nullptr;
             }
+            bool isTransform = type->IsA(Transform::StaticType());
+            if (isTransform && transformGiven) {
+                _context.Fail("a second transform component (\"" + type->FullName() +
+                              "\"); an object has exactly one");
+                return nullptr;
+            }
+            transformGiven = transformGiven || isTransform;
             std::unique_ptr<Component> c(static_cast<Component*>(type->Create()));
             Component* raw = c.get();
             c->SetName(go->GetName());
-            if (type->IsA(Transform::StaticType())) {
+            if (isTransform) {
                 auto* t = static_cast<Transform*>(raw);
                 Transform* old = go->_transform;
                 t->_localPosition = old->_localPosition;
@@ -169,7 +177,7 @@ bool HierarchyLoader::ReadFields() {
                 ok = _context.Fail("unknown field");
                 return;
             }
-            ok = field->Read(*p.component, v, _context);
+            ok = field->Load(*p.component, v, _context);
         });
         if (!ok) return false;
     }

@@ -5,19 +5,28 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace Engine {
 
+std::string LoadContext::Describe(std::string_view message) const {
+    std::string text = _file;
+    if (!_objectPath.empty()) text += ": object '" + _objectPath + "'";
+    if (!_field.empty()) text += std::string(_objectPath.empty() ? ":" : ",") + " field '" + _field + "'";
+    text += ": ";
+    text += message;
+    return text;
+}
+
 bool LoadContext::Fail(std::string_view message) {
-    if (!_error.empty()) return false;
-    _error = _file;
-    if (!_objectPath.empty()) _error += ": object '" + _objectPath + "'";
-    if (!_field.empty()) _error += std::string(_objectPath.empty() ? ":" : ",") + " field '" + _field + "'";
-    _error += ": ";
-    _error += message;
+    if (_error.empty()) _error = Describe(message);
     return false;
+}
+
+void LoadContext::Report(std::string_view message) const {
+    Log::Error(Describe(message));
 }
 
 bool LoadContext::ResolveReference(JsonView value, const TypeInfo& wanted, Object*& result) {
@@ -58,7 +67,8 @@ bool LoadContext::ResolveReference(JsonView value, const TypeInfo& wanted, Objec
         std::string error;
         // A component is looked for on the template's root (or the named object inside it).
         bool inTemplate = hasObject || componentType || wanted.IsA(Component::StaticType());
-        target = AssetDatabase::TryLoadAsset(assetPath, inTemplate ? GameObject::StaticType() : wanted, error);
+        target =
+            AssetDatabase::TryLoadAsset(assetPath, inTemplate ? GameObject::StaticType() : wanted, error);
         if (!target) return Fail("missing reference: " + error);
         if (hasObject) {
             GameObject* inside = static_cast<GameObject*>(target)->Find(objectPath);

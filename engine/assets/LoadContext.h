@@ -28,6 +28,9 @@ public:
     // Records the error "<file>: object '<path>', field '<field>': <message>" (parts that are
     // unknown are left out) unless one is already recorded. Always returns false.
     bool Fail(std::string_view message);
+    // Logs "<file>: object '<path>', field '<field>': <message>" as an error at once and goes on:
+    // for bad values the load replaces with sound ones.
+    void Report(std::string_view message) const;
     bool Failed() const { return !_error.empty(); }
     const std::string& Error() const { return _error; }
 
@@ -40,6 +43,8 @@ public:
     std::function<GameObject*(std::string_view path)> findObject;
 
 private:
+    std::string Describe(std::string_view message) const;
+
     std::string _file;
     std::string _objectPath;
     std::string _field;

@@ -1,34 +1,66 @@
 #include "engine/assets/ProjectSettings.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/JsonView.h"
+#include "engine/assets/LoadContext.h"
+#include "engine/reflect/FieldRange.h"
 
 namespace Engine {
 
+namespace {
+constexpr FieldRange FRAME_RATE_RANGE(10, 1000);
+constexpr FieldRange FIXED_STEP_RANGE(0.001, 0.1);  // seconds: 10 to 1000 physics steps a second
+}  // namespace
+
 bool ProjectSettings::Load(ProjectSettings& out, std::string& error) {
-    std::ifstream in(AssetDatabase::Root() / "project.json");
-    if (!in) {
-        error = "project.json: file not found in " + AssetDatabase::Root().string();
+    const std::string file = "project.json";
+    Json json;
+    if (!AssetDatabase::ReadJson(file, json, error)) {
+        if (error == file + ": file not found") error += " in " + AssetDatabase::Root().string();
         return false;
     }
-    Json json = Json::parse(in, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        error = "project.json: malformed JSON";
+    LoadContext context(file);
+    JsonView view(&json);
+    if (!view.IsObject()) {
+        error = file + ": expected an object";
         return false;
     }
-    auto scene = json.find("firstScene");
-    if (scene == json.end() || !scene->is_string() || scene->get<std::string>().empty()) {
-        error = "project.json: field 'firstScene': expected a scene name";
+    JsonView scene = view.Find("firstScene");
+    if (!scene.IsString() || scene.AsString().empty()) {
+        error = file + ": field 'firstScene': expected a scene name";
         return false;
     }
-    out.firstScene = scene->get<std::string>();
-    if (auto fps = json.find("targetFrameRate"); fps != json.end() && fps->is_number_integer())
-        out.targetFrameRate = fps->get<int>();
-    if (auto step = json.find("fixedDeltaTime"); step != json.end() && step->is_number())
-        out.fixedDeltaTime = step->get<float>();
+    out.firstScene = scene.AsString();
+    JsonView fps = view.Find("targetFrameRate");
+    if (!fps.IsAbsent()) {
+        context.SetField("targetFrameRate");
+        if (!fps.IsInteger()) {
+            error = file + ": field 'targetFrameRate': expected an integer, got " + fps.KindName();
+            return false;
+        }
+        double v = double(fps.AsInt());
+        if (!FRAME_RATE_RANGE.Check(v, context)) {
+            error = context.Error();
+            return false;
+        }
+        out.targetFrameRate = int(v);
+    }
+    JsonView step = view.Find("fixedDeltaTime");
+    if (!step.IsAbsent()) {
+        context.SetField("fixedDeltaTime");
+        if (!step.IsNumber()) {
+            error = file + ": field 'fixedDeltaTime': expected a number, got " + step.KindName();
+            return false;
+        }
+        double v = step.AsDouble();
+        if (!FIXED_STEP_RANGE.Check(v, context)) {
+            error = context.Error();
+            return false;
+        }
+        out.fixedDeltaTime = float(v);
+    }
     return true;
 }
 

@@ -49,7 +49,7 @@ void Audio::Open(Mode mode) {
     if (mode == Mode::Device) {
         std::string error;
         s.backend = MixerAudioBackend::Open(error);
-        if (!s.backend) Log::Warning("No sound device (" + error + "): the game runs without sound");
+        if (!s.backend) Log::Warning("No sound device: sound off (" + error + ")");
     }
     if (!s.backend) s.backend = std::make_unique<NullAudioBackend>();
     Hook();

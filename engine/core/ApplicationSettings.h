@@ -16,6 +16,8 @@ struct ApplicationSettings {
     std::filesystem::path dataDir;
     uint64_t seed = 0;
     bool developmentBuild = false;
+    // The log stays on after start-up even in a release build (bug reports).
+    bool keepLogOn = false;
     float fixedDeltaTime = 0.02f;
     int maxPhysicsStepsPerFrame = 4;
     // Longest frame time a frame may report; longer frames are clamped.

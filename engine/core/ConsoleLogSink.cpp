@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/LogRecord.h"
+#include "engine/core/RichText.h"
 
 namespace Engine {
 
@@ -20,10 +21,11 @@ void ConsoleLogSink::Write(const LogRecord& record) {
                                                  : "";
         off = *on ? "\033[0m" : "";
     }
+    const std::string text = _colour ? RichText::ToTerminal(record.text) : RichText::ToPlain(record.text);
     if (record.contextName.empty())
-        std::fprintf(stderr, "%s[%s %6d] %s%s\n", on, tag, record.frame, record.text.c_str(), off);
+        std::fprintf(stderr, "%s[%s %6d] %s%s\n", on, tag, record.frame, text.c_str(), off);
     else
-        std::fprintf(stderr, "%s[%s %6d] %s  (%s)%s\n", on, tag, record.frame, record.text.c_str(),
+        std::fprintf(stderr, "%s[%s %6d] %s  (%s)%s\n", on, tag, record.frame, text.c_str(),
                      record.contextName.c_str(), off);
 }
 

@@ -55,7 +55,60 @@ uint64_t Fnv(const void* bytes, size_t n, uint64_t h = 1469598103934665603ull) {
 
 bool SameSettings(const NavMeshBuildSettings& a, const NavMeshBuildSettings& b) {
     return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentClimb == b.agentClimb &&
-           a.agentSlope == b.agentSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight;
+           a.agentSlope == b.agentSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight &&
+           a.keepLargestArea == b.keepLargestArea;
+}
+
+// Field by field: the struct's padding bytes are not part of its value.
+uint64_t HashSettings(const NavMeshBuildSettings& s, uint64_t h) {
+    for (float f : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight})
+        h = Fnv(&f, sizeof(f), h);
+    unsigned char keep = s.keepLargestArea ? 1 : 0;
+    return Fnv(&keep, 1, h);
+}
+
+// Leaves only the largest connected set of walkable polygons walkable (by area); the others are
+// marked not walkable, so no filter finds them.
+void KeepLargestArea(rcPolyMesh& mesh) {
+    const int nvp = mesh.nvp;
+    std::vector<int> component(size_t(mesh.npolys), -1);
+    std::vector<double> areas;
+    std::vector<int> stack;
+    for (int seed = 0; seed < mesh.npolys; ++seed) {
+        if (component[size_t(seed)] >= 0 || mesh.areas[seed] != RC_WALKABLE_AREA) continue;
+        const int id = int(areas.size());
+        areas.push_back(0.0);
+        component[size_t(seed)] = id;
+        stack.assign(1, seed);
+        while (!stack.empty()) {
+            const int p = stack.back();
+            stack.pop_back();
+            const unsigned short* poly = &mesh.polys[size_t(p) * 2 * nvp];
+            int n = 0;
+            while (n < nvp && poly[n] != RC_MESH_NULL_IDX)
+                ++n;
+            // Shoelace area in cell units; only the comparison matters.
+            double a = 0.0;
+            for (int i = 0; i < n; ++i) {
+                const unsigned short* u = &mesh.verts[size_t(poly[i]) * 3];
+                const unsigned short* v = &mesh.verts[size_t(poly[(i + 1) % n]) * 3];
+                a += double(u[0]) * v[2] - double(v[0]) * u[2];
+            }
+            areas[size_t(id)] += std::abs(a) * 0.5;
+            for (int i = 0; i < n; ++i) {
+                const unsigned short neighbour = poly[nvp + i];
+                if (neighbour & 0x8000) continue;  // a tile border, or no neighbour
+                if (neighbour >= mesh.npolys || component[neighbour] >= 0) continue;
+                if (mesh.areas[neighbour] != RC_WALKABLE_AREA) continue;
+                component[neighbour] = id;
+                stack.push_back(neighbour);
+            }
+        }
+    }
+    if (areas.size() < 2) return;
+    const int keep = int(std::max_element(areas.begin(), areas.end()) - areas.begin());
+    for (int i = 0; i < mesh.npolys; ++i)
+        if (component[size_t(i)] >= 0 && component[size_t(i)] != keep) mesh.areas[i] = RC_NULL_AREA;
 }
 
 // The Recast pipeline for one tile covering all the geometry; the Detour tile data, or empty.
@@ -108,6 +161,7 @@ std::vector<unsigned char> Voxelise(const std::vector<float>& verts, const std::
     if (!rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
         return {};
     if (pmesh->npolys == 0) return {};
+    if (s.keepLargestArea) KeepLargestArea(*pmesh);
     for (int i = 0; i < pmesh->npolys; ++i) {
         if (pmesh->areas[i] == RC_WALKABLE_AREA) {
             pmesh->areas[i] = 0;
@@ -187,7 +241,7 @@ std::shared_ptr<NavMeshData> NavMeshData::Build(const std::vector<Vector3>& vert
 
     uint64_t key = Fnv(verts.data(), verts.size() * sizeof(float));
     key = Fnv(tris.data(), tris.size() * sizeof(int), key);
-    key = Fnv(&settings, sizeof(settings), key);
+    key = HashSettings(settings, key);
     auto& cache = Cache();
     std::vector<unsigned char> tile;
     for (auto it = cache.begin(); it != cache.end(); ++it) {

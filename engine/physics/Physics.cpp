@@ -59,10 +59,8 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, L
 int Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, RaycastHit* results, int size,
                              float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
     if (!results || size <= 0) return 0;
-    std::vector<RaycastHit> hits = RaycastAll(origin, direction, maxDistance, mask, triggers);
-    int count = std::min(size, int(hits.size()));
-    std::copy_n(hits.begin(), count, results);
-    return count;
+    PhysicsWorld* world = PhysicsWorld::Find();
+    return world ? world->RaycastNonAlloc(origin, direction, maxDistance, mask, triggers, results, size) : 0;
 }
 
 bool Physics::Linecast(Vector3 start, Vector3 end, LayerMask mask, QueryTriggerInteraction triggers) {
@@ -80,15 +78,16 @@ bool Physics::Linecast(Vector3 start, Vector3 end, RaycastHit& hit, LayerMask ma
 }
 
 int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, Collider** results, int size, LayerMask mask,
-                                   QueryTriggerInteraction triggers) {
+                                   QueryTriggerInteraction triggers, OverlapOrder order) {
     PhysicsWorld* world = PhysicsWorld::Find();
-    return world ? world->OverlapCapsule(center, center, radius, results, size, mask, triggers) : 0;
+    return world ? world->OverlapCapsule(center, center, radius, results, size, mask, triggers, order) : 0;
 }
 
 int Physics::OverlapCapsuleNonAlloc(Vector3 point0, Vector3 point1, float radius, Collider** results,
-                                    int size, LayerMask mask, QueryTriggerInteraction triggers) {
+                                    int size, LayerMask mask, QueryTriggerInteraction triggers,
+                                    OverlapOrder order) {
     PhysicsWorld* world = PhysicsWorld::Find();
-    return world ? world->OverlapCapsule(point0, point1, radius, results, size, mask, triggers) : 0;
+    return world ? world->OverlapCapsule(point0, point1, radius, results, size, mask, triggers, order) : 0;
 }
 
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/MathTypes.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/OverlapOrder.h"
 #include "engine/physics/QueryTriggerInteraction.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -57,7 +58,8 @@ public:
     static std::vector<RaycastHit> RaycastAll(
         const Ray& ray, float maxDistance = INFINITE_DISTANCE, LayerMask mask = LayerMask::Everything(),
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    // The nearest `size` hits of RaycastAll, nearest first, into the caller's buffer → count.
+    // The nearest `size` hits of RaycastAll, nearest first, into the caller's buffer → count
+    // (no allocation in steady play).
     static int RaycastNonAlloc(Vector3 origin, Vector3 direction, RaycastHit* results, int size,
                                float maxDistance = INFINITE_DISTANCE,
                                LayerMask mask = LayerMask::Everything(),
@@ -71,15 +73,19 @@ public:
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
 
     // Colliders touching or inside the sphere / the capsule around the segment p0–p1, written to
-    // the caller's buffer → the number written (at most `size`). Order: nearest first, by the
-    // distance from the query's centre (the capsule's segment) to the collider's centre, equal
-    // distances by creation order. When more colliders match than fit, the nearest are kept.
+    // the caller's buffer → the number written (at most `size`), each collider once. NearestFirst
+    // (the default): by the distance from the query's centre (the capsule's segment) to the
+    // collider's centre, equal distances by creation order; when more colliders match than fit,
+    // the nearest are kept. Any: in the order found, unsorted; when more match than fit, which
+    // ones are kept is not defined. Neither allocates in steady play.
     static int OverlapSphereNonAlloc(Vector3 center, float radius, Collider** results, int size,
                                      LayerMask mask = LayerMask::Everything(),
-                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                                     OverlapOrder order = OverlapOrder::NearestFirst);
     static int OverlapCapsuleNonAlloc(Vector3 point0, Vector3 point1, float radius, Collider** results,
                                       int size, LayerMask mask = LayerMask::Everything(),
-                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                                      OverlapOrder order = OverlapOrder::NearestFirst);
 
     // Collision matrix between layers (all pairs collide at first). Ignored pairs neither touch
     // nor raise trigger events; existing contacts between them end at the next step. The matrix is

@@ -75,8 +75,8 @@ ShapeInfo InfoOf(const btCollisionObject* o) {
         info.layer = b->GetGameObject().GetLayer();
         info.dynamic = !b->IsKinematic();
         info.body = b;
-        info.shapeless =
-            o->getCollisionShape() && o->getCollisionShape()->getShapeType() != COMPOUND_SHAPE_PROXYTYPE;
+        // RebuildBody marks a body without shapes so (it stands on the placeholder).
+        info.shapeless = (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
     } else {
         info.shapeless = true;
     }
@@ -97,6 +97,26 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet sizes some of the solver's working arrays exactly to each new peak of contacts, so a
+// scene whose contacts still creep upward would allocate in step after step. Before each step the
+// arrays are grown ahead of need, to twice what the current contacts ask for.
+class PresizedSolver : public btSequentialImpulseConstraintSolver {
+public:
+    void Presize(int bodies, int contacts) {
+        Ensure(m_tmpSolverBodyPool, bodies + 1);
+        Ensure(m_tmpSolverContactConstraintPool, contacts);
+        Ensure(m_tmpSolverContactFrictionConstraintPool, contacts * 2);
+        Ensure(m_orderTmpConstraintPool, contacts * 2);
+        Ensure(m_orderFrictionConstraintPool, contacts * 2);
+    }
+
+private:
+    template <class Array>
+    static void Ensure(Array& array, int count) {
+        if (array.capacity() < count) array.reserve(count * 2);
+    }
+};
+
 bool QueryHitsTriggers(QueryTriggerInteraction q) {
     if (q == QueryTriggerInteraction::UseGlobal) return Physics::QueriesHitTriggers();
     return q == QueryTriggerInteraction::Collide;
@@ -114,7 +134,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    PresizedSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     // Stands in for the shape of a body without colliders of its own (filtered out of all pairs).
@@ -141,10 +161,39 @@ struct PhysicsWorld::Impl {
     uint64_t syncedStamp = ~0ull;     // Transform::ChangeStamp() at the last full sync
     std::vector<Transform*> scratch;  // reused by Sync and Step
 
+    // Reused by the queries, so they allocate nothing in steady play.
+    btSphereShape querySphere{1.0f};
+    btCollisionObject queryObject;
+    std::vector<Collider*> found;
+    struct Ranked {
+        float distance;
+        Collider* collider;
+    };
+    std::vector<Ranked> ranked;
+    std::vector<RaycastHit> rayHits;
+
+    // Colliders overlapping `shape` at `pose` into `found` → their count.
+    int Overlap(btCollisionShape& shape, const btTransform& pose, LayerMask mask,
+                QueryTriggerInteraction triggers);
+    bool rayStackReady = false;
+
+    // The broadphase sizes its ray-walk stack on the first ray that meets a tree: do that once,
+    // as soon as there is a tree, rather than inside somebody's first query.
+    void PrepareRayStack() {
+        if (rayStackReady || world.getNumCollisionObjects() == 0) return;
+        rayStackReady = true;
+        btVector3 from(0, 0, 0), to(0, 1e-3f, 0);
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        world.rayTest(from, to, cb);
+    }
+
     // The collider a Bullet object and compound child index stand for.
     static Collider* ResolveCollider(const btCollisionObject* o, int childIndex) {
         if (Collider* c = AsCollider(o)) return c;
         if (Rigidbody* b = AsBody(o)) {
+            const btCollisionShape* shape = o->getCollisionShape();
+            if (shape && shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+                return static_cast<Collider*>(shape->getUserPointer());  // none on the placeholder
             const auto& shapes = b->_shapes;
             if (shapes.empty()) return nullptr;
             if (childIndex >= 0 && size_t(childIndex) < shapes.size()) return shapes[size_t(childIndex)];
@@ -153,21 +202,34 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
+    // From the Bullet object alone (the broadphase hands it over anyway): its layer is kept in
+    // user index 2, and a trigger collider or a body without shapes has no contact response.
     static bool Accepts(const btCollisionObject* o, LayerMask mask, bool hitTriggers) {
-        if (Collider* c = AsCollider(o))
-            return mask.Contains(c->GetGameObject().GetLayer()) && (hitTriggers || !c->IsTrigger());
-        if (Rigidbody* b = AsBody(o))
-            return !b->_shapes.empty() && mask.Contains(b->GetGameObject().GetLayer());
-        return false;
+        int kind = o->getUserIndex();
+        if (kind != KIND_COLLIDER && kind != KIND_BODY) return false;
+        bool noResponse = (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+        if (!mask.Contains(o->getUserIndex2())) return false;
+        return kind == KIND_COLLIDER ? hitTriggers || !noResponse : !noResponse;
     }
 
     Impl() {
+        found.reserve(256);
+        ranked.reserve(256);
+        rayHits.reserve(64);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(true);
     }
 
     // --- placement ---------------------------------------------------------------------------
+
+    // The collider's shape for its current scale; the shape names its collider, so a hit on a
+    // body's plain shape leads to the collider without visiting the body.
+    static btCollisionShape* MakeShape(Collider& c) {
+        btCollisionShape* shape = c.CreateShape(c._shapeScale);
+        if (shape) shape->setUserPointer(&c);
+        return shape;
+    }
 
     static Rigidbody* FindBody(const Collider& c) {
         for (GameObject* g = &c.GetGameObject(); g; g = g->GetParent())
@@ -180,7 +242,7 @@ struct PhysicsWorld::Impl {
         c._attached = body;
         c._layer = c.GetGameObject().GetLayer();
         c._shapeScale = AbsScale(c.GetTransform());
-        c._shape = c.CreateShape(c._shapeScale);
+        c._shape = MakeShape(c);
         bool inCompound =
             body && &body->GetGameObject() == &c.GetGameObject() && !c._isTrigger && !c.IsConcave();
         if (inCompound) {
@@ -197,6 +259,7 @@ struct PhysicsWorld::Impl {
         o->setCollisionFlags(flags);
         o->setActivationState(DISABLE_DEACTIVATION);
         o->setUserIndex(KIND_COLLIDER);
+        o->setUserIndex2(c._layer);
         o->setUserPointer(&c);
         o->setWorldTransform(ColliderPose(c));
         c._object = o;
@@ -228,6 +291,18 @@ struct PhysicsWorld::Impl {
         });
     }
 
+    // The inertia a compound gives its shapes: that of their bounding box. A plain shape gets the
+    // same, so a body moves alike whichever form its shape takes.
+    static btVector3 BoxInertia(const btCollisionShape& shape, float mass) {
+        btTransform identity;
+        identity.setIdentity();
+        btVector3 lo, hi;
+        shape.getAabb(identity, lo, hi);
+        btVector3 size = hi - lo;
+        float x2 = size.x() * size.x(), y2 = size.y() * size.y(), z2 = size.z() * size.z();
+        return btVector3(y2 + z2, x2 + z2, x2 + y2) * (mass / 12.0f);
+    }
+
     // Rebuilds a body's compound from its colliders and (re)inserts it with its properties.
     void RebuildBody(Rigidbody& b) {
         btRigidBody* rb = b._body;
@@ -241,7 +316,14 @@ struct PhysicsWorld::Impl {
         delete b._compound;
         b._compound = nullptr;
         b._shapeScale = AbsScale(b.GetTransform());
-        if (!b._shapes.empty()) {
+        // One collider at the body's origin is the body's shape itself: a compound of one child
+        // would cost every query and step a level of indirection (and allocations).
+        btCollisionShape* plain = nullptr;
+        if (b._shapes.size() == 1 && b._shapes.front()->GetCenter() * b._shapeScale == Vector3(0.0f))
+            plain = b._shapes.front()->_shape;
+        if (plain) {
+            rb->setCollisionShape(plain);
+        } else if (!b._shapes.empty()) {
             b._compound = new btCompoundShape(false, int(b._shapes.size()));
             for (Collider* c : b._shapes) {
                 btTransform local(btQuaternion::getIdentity(), ToBt(c->GetCenter() * b._shapeScale));
@@ -264,6 +346,8 @@ struct PhysicsWorld::Impl {
         if (mass > 0) {
             if (b._compound)
                 b._compound->calculateLocalInertia(mass, inertia);
+            else if (plain)
+                inertia = BoxInertia(*plain, mass);
             else
                 inertia = btVector3(1, 1, 1) * (0.1f * mass);
         }
@@ -287,6 +371,7 @@ struct PhysicsWorld::Impl {
         rb->setWorldTransform(pose);
         rb->setInterpolationWorldTransform(pose);
         b._layer = b.GetGameObject().GetLayer();
+        rb->setUserIndex2(b._layer);
         world.addRigidBody(rb);
         if (!b._useGravity) rb->setGravity(btVector3(0, 0, 0));
         rb->clearForces();
@@ -350,7 +435,7 @@ struct PhysicsWorld::Impl {
                 for (Collider* c : std::vector<Collider*>(b._shapes)) {
                     delete c->_shape;
                     c->_shapeScale = AbsScale(t);
-                    c->_shape = c->CreateShape(c->_shapeScale);
+                    c->_shape = MakeShape(*c);
                 }
                 RebuildBody(b);
                 continue;
@@ -372,6 +457,7 @@ struct PhysicsWorld::Impl {
             Transform& t = c.GetTransform();
             if (c.GetGameObject().GetLayer() != c._layer) {
                 c._layer = c.GetGameObject().GetLayer();
+                c._object->setUserIndex2(c._layer);
                 Refilter(c._object);
             }
             if (!t.HasChanged()) continue;
@@ -403,6 +489,12 @@ struct PhysicsWorld::Impl {
             if (b->_angularDrag > 0)
                 rb->setAngularVelocity(rb->getAngularVelocity() * (1.0f / (1.0f + b->_angularDrag * dt)));
         }
+        // Contacts of the last step plus one per object for the pairs that may start touching now,
+        // and never less than four per body.
+        int contacts = world.getNumCollisionObjects();
+        for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i)
+            contacts += dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+        solver.Presize(world.getNumCollisionObjects(), std::max(contacts, 4 * int(bodies.size())));
         world.stepSimulation(dt, 0);
         lastStepTime = Time::Mutable().fixedTime;
 
@@ -605,6 +697,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     _impl->colliders.push_back(&collider);
     collider._inWorld = true;
     _impl->Place(collider);
+    _impl->PrepareRayStack();
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
@@ -728,7 +821,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     bool closestOnly;
     btVector3 from, to;
     float length;
-    std::vector<RaycastHit> hits;
+    RaycastHit closest;                      // closestOnly
+    std::vector<RaycastHit>* all = nullptr;  // otherwise, one hit per collider (its nearest)
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return PhysicsWorld::Impl::Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
@@ -750,17 +844,16 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         if (closestOnly) {
             m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = r.m_collisionObject;
-            hits.assign(1, hit);
+            closest = hit;
             return r.m_hitFraction;
         }
-        // One hit per collider, its nearest.
-        for (auto& h : hits) {
+        for (auto& h : *all) {
             if (h.collider == c) {
                 if (hit.distance < h.distance) h = hit;
                 return m_closestHitFraction;
             }
         }
-        hits.push_back(hit);
+        all->push_back(hit);
         m_collisionObject = r.m_collisionObject;
         return m_closestHitFraction;
     }
@@ -788,8 +881,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     cb.to = ToBt(origin + direction * maxDistance);
     cb.length = maxDistance;
     _impl->world.rayTest(cb.from, cb.to, cb);
-    if (cb.hits.empty()) return false;
-    if (hit) *hit = cb.hits.front();
+    if (!cb.hasHit()) return false;
+    if (hit) *hit = cb.closest;
     return true;
 }
 
@@ -802,15 +895,25 @@ void PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistan
     cb.mask = mask;
     cb.hitTriggers = QueryHitsTriggers(triggers);
     cb.closestOnly = false;
+    cb.all = &hits;
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + direction * maxDistance);
     cb.length = maxDistance;
     _impl->world.rayTest(cb.from, cb.to, cb);
-    hits = std::move(cb.hits);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->GetInstanceID() < b.collider->GetInstanceID();
     });
+}
+
+int PhysicsWorld::RaycastNonAlloc(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                                  QueryTriggerInteraction triggers, RaycastHit* results, int size) {
+    std::vector<RaycastHit>& hits = _impl->rayHits;
+    RaycastAll(origin, direction, maxDistance, mask, triggers, hits);
+    int count = std::min(size, int(hits.size()));
+    std::copy_n(hits.begin(), count, results);
+    hits.clear();
+    return count;
 }
 
 namespace {
@@ -819,7 +922,7 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* query = nullptr;
     LayerMask mask;
     bool hitTriggers = true;
-    std::vector<Collider*> found;
+    std::vector<Collider*>* found = nullptr;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return PhysicsWorld::Impl::Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
@@ -831,7 +934,9 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
         bool firstIsQuery = w0->getCollisionObject() == query;
         const btCollisionObject* other = firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
         Collider* c = PhysicsWorld::Impl::ResolveCollider(other, firstIsQuery ? index1 : index0);
-        if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        // Each collider once: the world tests one object after another, and every point of one
+        // collider comes from its object (or its child of a compound) in one run.
+        if (c && (found->empty() || found->back() != c)) found->push_back(c);
         return 0;
     }
 };
@@ -846,47 +951,59 @@ float SegmentDistance(Vector3 p, Vector3 a, Vector3 b) {
 }  // namespace
 
 int PhysicsWorld::OverlapCapsule(Vector3 point0, Vector3 point1, float radius, Collider** results, int size,
-                                 LayerMask mask, QueryTriggerInteraction triggers) {
+                                 LayerMask mask, QueryTriggerInteraction triggers, OverlapOrder order) {
     if (!results || size <= 0 || !(radius >= 0.0f) || !std::isfinite(radius) || !Finite(point0) ||
         !Finite(point1))
         return 0;
-    _impl->Sync();
     radius = std::max(radius, 1e-4f);
+    Impl& impl = *_impl;
     Vector3 axis = point1 - point0;
-    float length = glm::length(axis);
-    btSphereShape sphere(radius);
-    btCapsuleShape capsule(radius, std::max(length, 1e-4f));
-    btCollisionObject query;
+    float length = point0 == point1 ? 0.0f : glm::length(axis);
     btTransform pose(btQuaternion::getIdentity(), ToBt((point0 + point1) * 0.5f));
+    int found;
     if (length > 1e-5f) {
-        query.setCollisionShape(&capsule);
+        btCapsuleShape capsule(radius, length);
         pose.setRotation(shortestArcQuat(btVector3(0, 1, 0), ToBt(axis / length)));
+        found = impl.Overlap(capsule, pose, mask, triggers);
     } else {
-        query.setCollisionShape(&sphere);
+        impl.querySphere.setUnscaledRadius(radius);
+        found = impl.Overlap(impl.querySphere, pose, mask, triggers);
     }
-    query.setWorldTransform(pose);
-    OverlapCollector cb;
-    cb.query = &query;
-    cb.mask = mask;
-    cb.hitTriggers = QueryHitsTriggers(triggers);
-    _impl->world.contactTest(&query, cb);
-
-    struct Entry {
-        float distance;
-        Collider* collider;
-    };
-    std::vector<Entry> order;
-    order.reserve(cb.found.size());
-    for (Collider* c : cb.found)
-        order.push_back({SegmentDistance(c->GetWorldCenter(), point0, point1), c});
-    std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+    std::vector<Collider*>& colliders = impl.found;
+    if (order == OverlapOrder::Any) {
+        int count = std::min(size, found);
+        std::copy_n(colliders.begin(), count, results);
+        return count;
+    }
+    auto& ranked = impl.ranked;
+    ranked.clear();
+    for (Collider* c : colliders)
+        ranked.push_back({SegmentDistance(c->GetWorldCenter(), point0, point1), c});
+    auto nearer = [](const Impl::Ranked& a, const Impl::Ranked& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->GetInstanceID() < b.collider->GetInstanceID();
-    });
-    int count = std::min(size, int(order.size()));
+    };
+    int count = std::min(size, int(ranked.size()));
+    std::partial_sort(ranked.begin(), ranked.begin() + count, ranked.end(), nearer);
     for (int i = 0; i < count; ++i)
-        results[i] = order[size_t(i)].collider;
+        results[i] = ranked[size_t(i)].collider;
     return count;
+}
+
+int PhysicsWorld::Impl::Overlap(btCollisionShape& shape, const btTransform& pose, LayerMask mask,
+                                QueryTriggerInteraction triggers) {
+    Sync();
+    queryObject.setCollisionShape(&shape);
+    queryObject.setWorldTransform(pose);
+    OverlapCollector cb;
+    cb.query = &queryObject;
+    cb.mask = mask;
+    cb.hitTriggers = QueryHitsTriggers(triggers);
+    found.clear();
+    cb.found = &found;
+    world.contactTest(&queryObject, cb);
+    queryObject.setCollisionShape(&querySphere);  // the caller's shape may be gone after this
+    return int(found.size());
 }
 
 }  // namespace Engine

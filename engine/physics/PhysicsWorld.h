@@ -5,6 +5,7 @@
 
 #include "engine/core/MathTypes.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/OverlapOrder.h"
 #include "engine/physics/QueryTriggerInteraction.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -38,8 +39,12 @@ public:
                  QueryTriggerInteraction triggers, RaycastHit* hit);
     void RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
                     QueryTriggerInteraction triggers, std::vector<RaycastHit>& hits);
+    // The nearest `size` hits, nearest first, into `results` → count.
+    int RaycastNonAlloc(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                        QueryTriggerInteraction triggers, RaycastHit* results, int size);
     int OverlapCapsule(Vector3 point0, Vector3 point1, float radius, Collider** results, int size,
-                       LayerMask mask, QueryTriggerInteraction triggers);
+                       LayerMask mask, QueryTriggerInteraction triggers,
+                       OverlapOrder order = OverlapOrder::NearestFirst);
 
     Vector3 GetGravity() const;
     void SetGravity(Vector3 gravity);

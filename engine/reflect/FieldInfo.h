@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "engine/reflect/FieldRange.h"
 
 namespace Engine {
 
@@ -18,7 +21,11 @@ public:
     virtual ~FieldInfo() = default;
 
     const std::string& Name() const { return _name; }
+    const std::optional<FieldRange>& Range() const { return _range; }
+    void SetRange(const FieldRange& range) { _range = range; }
 
+    // Reads authored JSON through the field's range (FieldRange.h), then Read. Loaders call this.
+    bool Load(Object& owner, JsonView value, LoadContext& context) const;
     // On failure the context holds the error (file, object path, field) and false is returned.
     virtual bool Read(Object& owner, JsonView value, LoadContext& context) const = 0;
     virtual void Write(const Object& owner, JsonWriter out) const = 0;
@@ -27,6 +34,7 @@ public:
 
 private:
     std::string _name;
+    std::optional<FieldRange> _range;
 };
 
 }  // namespace Engine

@@ -47,7 +47,12 @@ struct FieldTraits<bool> {
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M, bool>>> {
     static bool Read(M& v, JsonView j, LoadContext& c) {
-        if (!j.IsInteger()) return Detail::FailKind(c, "an integer", j);
+        if (!j.IsInteger()) {
+            // A whole number too large even for 64 bits (1e20) is out of range, not of another kind.
+            if (j.IsNumber() && j.AsDouble() == std::trunc(j.AsDouble()))
+                return c.Fail("value out of range: " + j.Dump());
+            return Detail::FailKind(c, "an integer", j);
+        }
         int64_t x = j.AsInt();
         if (x < int64_t(std::numeric_limits<M>::min()) ||
             (x > 0 && uint64_t(x) > uint64_t(std::numeric_limits<M>::max())))
@@ -62,7 +67,13 @@ template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_floating_point_v<M>>> {
     static bool Read(M& v, JsonView j, LoadContext& c) {
         if (!j.IsNumber()) return Detail::FailKind(c, "a number", j);
-        v = M(j.AsDouble());
+        double d = j.AsDouble();
+        // Beyond the field's own range it would become infinity (give the field a FieldRange to
+        // have such values clamped instead).
+        if (!(std::fabs(d) <= double(std::numeric_limits<M>::max())))
+            return c.Fail("value " + j.Dump() + " is beyond the range of a " +
+                          (sizeof(M) == sizeof(float) ? "float" : "double"));
+        v = M(d);
         return true;
     }
     static void Write(M v, JsonWriter out) { out.SetDouble(double(v)); }
@@ -89,12 +100,36 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
                         v = value;
                         return true;
                     }
-                return c.Fail("unknown value \"" + j.AsString() + "\"");
+                return c.Fail("unknown value \"" + j.AsString() + "\"; expected one of " + EnumNames());
             }
         }
         if (!j.IsInteger()) return Detail::FailKind(c, EnumTraits<E>::named ? "a name" : "an integer", j);
-        v = E(U(j.AsInt()));
-        return true;
+        int64_t x = j.AsInt();
+        if constexpr (EnumTraits<E>::named) {
+            // Only the defined values: a number between or beyond them names nothing.
+            for (auto& [value, name] : EnumTraits<E>::entries)
+                if (int64_t(U(value)) == x) {
+                    v = value;
+                    return true;
+                }
+            return c.Fail("value " + std::to_string(x) + " is none of " + EnumNames());
+        } else {
+            if (x < int64_t(std::numeric_limits<U>::min()) ||
+                (x > 0 && uint64_t(x) > uint64_t(std::numeric_limits<U>::max())))
+                return c.Fail("value out of range: " + std::to_string(x));
+            v = E(U(x));
+            return true;
+        }
+    }
+    // "Alpha (10), Beta (20)"
+    static std::string EnumNames() {
+        std::string text;
+        if constexpr (EnumTraits<E>::named)
+            for (auto& [value, name] : EnumTraits<E>::entries) {
+                if (!text.empty()) text += ", ";
+                text += std::string(name) + " (" + std::to_string(int64_t(U(value))) + ")";
+            }
+        return text;
     }
     static void Write(E v, JsonWriter out) {
         if constexpr (EnumTraits<E>::named) {

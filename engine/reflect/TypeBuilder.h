@@ -38,6 +38,13 @@ public:
         _info._fields.push_back(std::make_unique<MemberField<T, M>>(std::move(name), member));
         return *this;
     }
+    // A numeric field with its sound values (FieldRange.h).
+    template <class M>
+    TypeBuilder& Field(std::string name, M T::*member, const FieldRange& range) {
+        Field(std::move(name), member);
+        _info._fields.back()->SetRange(range);
+        return *this;
+    }
     template <class A>
     TypeBuilder& Declare(A attribute) {
         _info._attributes.push_back(std::make_unique<A>(std::move(attribute)));

@@ -23,6 +23,7 @@ struct Module {
     int generation = 0;
     std::filesystem::path capture;
     bool captureOk = false;
+    std::string captureError;
     bool offscreen = false;
 };
 Module& M() {
@@ -57,6 +58,7 @@ bool Graphics::Start(Application& app, bool headless, const GraphicsSettings& se
         ws.resizable = settings.resizable;
         ws.offscreen = settings.offscreen;
         ws.vsync = settings.vsync;
+        ws.fitToDesktop = settings.fitToDesktop;
         ws.title = settings.title;
         std::string error;
         m.backend = GLRenderBackend::Create(ws, error);
@@ -93,10 +95,9 @@ void Graphics::Stop() {
     if (!m.capture.empty()) {
         std::string error;
         m.captureOk = SaveScreenshot(m.capture, error);
-        if (m.captureOk)
-            Log::Info("Screenshot written to " + m.capture.string());
-        else
-            Log::Error("Screenshot not written: " + error);
+        m.captureError = m.captureOk ? std::string() : error;
+        // Success is the caller's to report (the executable prints it); a failure is logged too.
+        if (!m.captureOk) Log::Error("Screenshot not written: " + error);
         m.capture.clear();
     }
     if (m.app && Application::Current() == m.app)
@@ -139,10 +140,15 @@ bool Graphics::SaveScreenshot(const std::filesystem::path& file, std::string& er
 void Graphics::CaptureOnStop(std::filesystem::path file) {
     M().capture = std::move(file);
     M().captureOk = false;
+    M().captureError.clear();
 }
 
 bool Graphics::CaptureSucceeded() {
     return M().captureOk;
+}
+
+const std::string& Graphics::CaptureError() {
+    return M().captureError;
 }
 
 }  // namespace Engine

@@ -19,6 +19,8 @@ struct GraphicsSettings {
     // display needed). Screenshots and tests render this way.
     bool offscreen = false;
     bool vsync = true;
+    // See Window::Settings::fitToDesktop.
+    bool fitToDesktop = false;
     std::string title = "Tarnwick";
 };
 
@@ -51,9 +53,11 @@ public:
     static bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     static bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
     // Writes the last rendered frame to `file` when graphics stop (the run's end); the outcome is
-    // logged and readable afterwards.
+    // readable afterwards (a failure is also logged).
     static void CaptureOnStop(std::filesystem::path file);
     static bool CaptureSucceeded();
+    // Why the last CaptureOnStop file was not written (empty when it was, or none was asked for).
+    static const std::string& CaptureError();
 };
 
 }  // namespace Engine

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace Engine {
 
 ENGINE_REGISTER(Material, t) {
@@ -34,6 +36,13 @@ const Material& Material::BuiltIn(const std::string& shader) {
     m->SetName("Default " + shader);
     made.push_back(std::move(m));
     return *made.back();
+}
+
+bool Material::OnLoaded(std::string&) {
+    if (!Shader::IsBuiltIn(_shader))
+        Log::Error(AssetPath() + ": field 'shader': unknown shader \"" + _shader + "\" (the shaders are " +
+                   Shader::BuiltInNames() + ")");
+    return true;
 }
 
 void Material::SetShader(std::string shader) {

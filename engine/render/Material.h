@@ -62,6 +62,11 @@ public:
     // Grows with every change (the renderer re-reads values when it moves).
     uint32_t Version() const { return _version; }
 
+protected:
+    // An unknown shader name is reported with the file; the material still loads (meshes then draw
+    // with "Lit", a sky with its plain colour).
+    bool OnLoaded(std::string& error) override;
+
 private:
     std::string _shader = "Lit";
     Color _color = Color::White();

@@ -1,5 +1,7 @@
 #include "engine/render/PngFile.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -20,6 +22,40 @@
 
 namespace Engine {
 
+namespace {
+// Writes `data` next to `file` and renames it into place only once every byte, the flush and the
+// close succeeded: a full disk leaves no truncated picture behind, and whatever was there stays.
+bool WriteWhole(const std::filesystem::path& file, const unsigned char* data, size_t size,
+                std::string& error) {
+    std::filesystem::path temp = file;
+    temp += ".part";
+    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    if (!out) {
+        error = "can't write " + file.string() + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    errno = 0;
+    int failure = 0;
+    if (std::fwrite(data, 1, size, out) != size) failure = errno ? errno : EIO;
+    if (std::fflush(out) != 0 && !failure) failure = errno ? errno : EIO;
+    if (std::fclose(out) != 0 && !failure) failure = errno ? errno : EIO;
+    if (failure) {
+        error = "can't write " + file.string() + " (" + std::strerror(failure) + ")";
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        error = "can't write " + file.string() + " (" + ec.message() + ")";
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool PngFile::Write(const std::filesystem::path& file, int width, int height, const uint8_t* rgba,
                     std::string& error) {
     if (width <= 0 || height <= 0 || !rgba) {
@@ -34,11 +70,15 @@ bool PngFile::Write(const std::filesystem::path& file, int width, int height, co
     for (int y = 0; y < height; ++y)
         std::memcpy(&flipped[size_t(y) * size_t(stride)], rgba + size_t(height - 1 - y) * size_t(stride),
                     size_t(stride));
-    if (!stbi_write_png(file.c_str(), width, height, 4, flipped.data(), stride)) {
-        error = "can't write " + file.string();
+    int bytes = 0;
+    unsigned char* png = stbi_write_png_to_mem(flipped.data(), stride, width, height, 4, &bytes);
+    if (!png) {
+        error = "can't encode a " + std::to_string(width) + "x" + std::to_string(height) + " picture";
         return false;
     }
-    return true;
+    bool ok = WriteWhole(file, png, size_t(bytes), error);
+    STBIW_FREE(png);
+    return ok;
 }
 
 bool PngFile::Read(const std::filesystem::path& file, int& width, int& height, std::vector<uint8_t>& rgba,

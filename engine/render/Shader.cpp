@@ -27,6 +27,14 @@ void SetIn(std::vector<std::pair<int, V>>& list, int id, const V& value) {
 }
 }  // namespace
 
+bool Shader::IsBuiltIn(std::string_view name) {
+    return name == "Lit" || name == "Unlit" || name == "Particle" || name == "Sky";
+}
+
+const char* Shader::BuiltInNames() {
+    return "Lit, Unlit, Particle, Sky";
+}
+
 int Shader::PropertyToID(std::string_view name) {
     Registry& r = R();
     std::string key(name);

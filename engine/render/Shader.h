@@ -23,6 +23,11 @@ namespace Engine {
 //   "Sky"      for RenderSettings' sky material: gradient "_SkyTop", "_SkyHorizon", "_SkyBottom"
 class Shader {
 public:
+    // One of the built-in shaders above.
+    static bool IsBuiltIn(std::string_view name);
+    // "Lit, Unlit, Particle, Sky", for messages.
+    static const char* BuiltInNames();
+
     static int PropertyToID(std::string_view name);
     // The name of an identifier ("" for one never handed out).
     static const std::string& PropertyName(int id);

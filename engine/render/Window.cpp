@@ -2,7 +2,24 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace Engine {
+
+namespace {
+// Room left for the window's frame and title bar, which the usable area does not count.
+constexpr float DESKTOP_SHARE = 0.92f;
+
+void FitToDesktop(int& width, int& height) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    const float scale = std::min({1.0f, DESKTOP_SHARE * float(usable.w) / float(width),
+                                  DESKTOP_SHARE * float(usable.h) / float(height)});
+    if (scale >= 1.0f) return;
+    width = std::max(1, int(float(width) * scale));
+    height = std::max(1, int(float(height) * scale));
+}
+}  // namespace
 
 std::unique_ptr<Window> Window::Create(const Settings& settings, std::string& error) {
     // SDL video stays up once started, for the rest of the process: shutting it down unloads the
@@ -21,6 +38,9 @@ std::unique_ptr<Window> Window::Create(const Settings& settings, std::string& er
         }
         videoStarted = true;
     }
+    int width = settings.width;
+    int height = settings.height;
+    if (settings.fitToDesktop && !settings.offscreen) FitToDesktop(width, height);
     std::unique_ptr<Window> w(new Window());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -31,7 +51,7 @@ std::unique_ptr<Window> Window::Create(const Settings& settings, std::string& er
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.offscreen) flags |= SDL_WINDOW_HIDDEN;
     w->_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  settings.width, settings.height, flags);
+                                  width, height, flags);
     if (!w->_window) {
         error = std::string("the window could not be created: ") + SDL_GetError();
         return nullptr;

@@ -17,6 +17,9 @@ public:
         bool resizable = true;
         bool offscreen = false;
         bool vsync = true;
+        // Shrinks width × height, keeping its shape, to fit the desktop's usable area (a tall
+        // portrait window on a short desktop); never enlarges. Hidden windows keep their size.
+        bool fitToDesktop = false;
         std::string title = "Tarnwick";
     };
 

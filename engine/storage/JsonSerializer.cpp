@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/JsonView.h"
 #include "engine/assets/JsonWriter.h"
 #include "engine/assets/LoadContext.h"
@@ -54,10 +55,9 @@ std::string JsonSerializer::ToJson(const Object& object, int indent) {
 bool JsonSerializer::FromJson(std::string_view text, Object& object, std::string& error) {
     const TypeInfo& type = object.GetType();
     Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = type.FullName() + ": not valid JSON (" + e.what() + ")";
+    std::string why;
+    if (!JsonReader::Parse(std::string(text), json, why)) {
+        error = type.FullName() + ": not valid JSON (" + why + ")";
         return false;
     }
     LoadContext context(type.FullName());
@@ -88,7 +88,7 @@ bool JsonSerializer::FromJson(std::string_view text, Object& object, std::string
         // Start from the object's own value, so a kind that reads only part of a value behaves
         // as if it read into the object itself.
         field->Copy(object, *scratch);
-        ok = field->Read(*scratch, value, context);
+        ok = field->Load(*scratch, value, context);
         read.push_back(field);
     });
     if (!ok) {

@@ -25,9 +25,13 @@ constexpr int BUSY_TIMEOUT_MS = 2000;
 enum StoredKind { STORED_INT = 1, STORED_FLOAT = 2, STORED_STRING = 3 };
 
 // Damage or a file that is not a database: the only errors that justify moving a file aside.
+// SQLITE_ERROR is one of them here: the store's own statements are fixed, so on this file it
+// means a header SQLite can't use ("unsupported file format"). Left alone, such a file would
+// keep every later run from saving anything.
 bool IsDamage(int rc) {
     int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT ||
+           primary == SQLITE_ERROR;
 }
 
 class Statement {
@@ -94,6 +98,35 @@ std::string UtcStamp() {
     return buf;
 }
 
+// One row of the table: false when its value does not match its kind (or the key is missing).
+bool DecodeRow(sqlite3_stmt* s, std::string& key, std::variant<int32_t, float, std::string>& out) {
+    const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    if (!keyText) return false;
+    key.assign(keyText, size_t(sqlite3_column_bytes(s, 0)));
+    int kind = sqlite3_column_int(s, 1);
+    int type = sqlite3_column_type(s, 2);
+    if (kind == STORED_INT && type == SQLITE_INTEGER) {
+        sqlite3_int64 v = sqlite3_column_int64(s, 2);
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+        out = int32_t(v);
+        return true;
+    }
+    if (kind == STORED_FLOAT && (type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL)) {
+        // SQLite keeps NaN as NULL.
+        out = type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                  : float(sqlite3_column_double(s, 2));
+        return true;
+    }
+    if (kind == STORED_STRING && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
+        const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(s, 2))
+                                               : sqlite3_column_blob(s, 2);
+        int bytes = sqlite3_column_bytes(s, 2);
+        out = std::string(data ? static_cast<const char*>(data) : "", size_t(bytes));
+        return true;
+    }
+    return false;
+}
+
 std::filesystem::path WithSuffix(const std::filesystem::path& p, const std::string& suffix) {
     std::filesystem::path r = p;
     r += suffix;
@@ -132,6 +165,13 @@ void Prefs::Close() {
 void Prefs::Open() {
     std::error_code ec;
     if (_path.has_parent_path()) std::filesystem::create_directories(_path.parent_path(), ec);
+    // SQLite takes an empty file for a new database; here it means whatever was stored is gone.
+    bool wasEmpty = std::filesystem::is_regular_file(_path, ec) &&
+                    std::filesystem::file_size(_path, ec) == 0 && !ec &&
+                    !std::filesystem::exists(WithSuffix(_path, "-wal"), ec);
+    if (wasEmpty)
+        Log::Error("Prefs: '" + _path.string() +
+                   "' is empty (0 bytes): whatever it stored is lost; a fresh store begins");
     std::string reason;
     switch (TryOpen(reason)) {
         case OpenResult::Ok:
@@ -153,9 +193,14 @@ Prefs::OpenResult Prefs::TryOpen(std::string& reason) {
     auto db = std::make_unique<Db>();
     int rc = sqlite3_open_v2(_path.c_str(), &db->handle,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    _damaged = false;
+    bool appIdRead = false, ourHeader = false;
     auto fail = [&](int code, const std::string& what) {
         reason = what + ": " + ErrorText(db->handle, code);
-        return IsDamage(code) ? OpenResult::Rejected : OpenResult::Failed;
+        if (!IsDamage(code)) return OpenResult::Failed;
+        // Our header read fine, so the rows that still read are ours to salvage.
+        _damaged = appIdRead && ourHeader;
+        return OpenResult::Rejected;
     };
     if (rc != SQLITE_OK) return fail(rc, "open");
     sqlite3* h = db->handle;
@@ -167,6 +212,8 @@ Prefs::OpenResult Prefs::TryOpen(std::string& reason) {
     if (rc != SQLITE_OK) return fail(rc, "reading the header");
     int version = QueryInt(h, "PRAGMA user_version", rc);
     if (rc != SQLITE_OK) return fail(rc, "reading the header");
+    appIdRead = true;
+    ourHeader = appId == APPLICATION_ID && version == SCHEMA_VERSION;
     int objects = QueryInt(h, "SELECT count(*) FROM sqlite_master", rc);
     if (rc != SQLITE_OK) return fail(rc, "reading the schema");
 
@@ -188,6 +235,7 @@ Prefs::OpenResult Prefs::TryOpen(std::string& reason) {
             first.erase(0, first.find_first_not_of(' '));
             if (first.size() > 160) first = first.substr(0, 160) + "...";
             reason = "damaged: " + first;
+            _damaged = ourHeader;
             return OpenResult::Rejected;
         }
     }
@@ -238,34 +286,12 @@ Prefs::OpenResult Prefs::TryOpen(std::string& reason) {
     }
     int skipped = 0;
     while ((rc = select.Step()) == SQLITE_ROW) {
-        sqlite3_stmt* s = select.Get();
-        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        std::string key(keyText ? keyText : "", size_t(sqlite3_column_bytes(s, 0)));
-        int kind = sqlite3_column_int(s, 1);
-        int type = sqlite3_column_type(s, 2);
-        if (kind == STORED_INT && type == SQLITE_INTEGER) {
-            sqlite3_int64 v = sqlite3_column_int64(s, 2);
-            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-                ++skipped;
-                continue;
-            }
-            _values.insert_or_assign(std::move(key), Value(int32_t(v)));
-        } else if (kind == STORED_FLOAT &&
-                   (type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL)) {
-            // SQLite keeps NaN as NULL.
-            float v = type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                          : float(sqlite3_column_double(s, 2));
-            _values.insert_or_assign(std::move(key), Value(v));
-        } else if (kind == STORED_STRING && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
-            const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(s, 2))
-                                                   : sqlite3_column_blob(s, 2);
-            int bytes = sqlite3_column_bytes(s, 2);
-            _values.insert_or_assign(
-                std::move(key),
-                Value(std::string(data ? static_cast<const char*>(data) : "", size_t(bytes))));
-        } else {
+        std::string key;
+        Value value;
+        if (DecodeRow(select.Get(), key, value))
+            _values.insert_or_assign(std::move(key), std::move(value));
+        else
             ++skipped;
-        }
     }
     if (rc != SQLITE_DONE) {
         _values.clear();
@@ -314,12 +340,80 @@ void Prefs::SetAside(const std::string& reason) {
 
     Log::Error("Prefs: '" + _path.string() + "' is damaged or not a preferences store (" + reason +
                "); moved it to '" + aside.string() + "' and started a fresh store");
+    bool salvage = _damaged;
     std::string again;
     if (TryOpen(again) != OpenResult::Ok) {
         Close();
         Log::Error("Prefs: couldn't create a fresh store in '" + _path.string() + "' (" + again +
                    "); nothing is saved in this run");
+        return;
     }
+    if (salvage) Salvage(aside);
+}
+
+namespace {
+// Reads rows of the set-aside file in key order (or reverse order) until the first one that fails.
+// Returns true when the scan reached the end; `last` is the key of the last row read.
+template <class F>
+bool ScanRows(sqlite3* h, bool descending, F&& onRow) {
+    Statement scan(h, descending ? "SELECT key, kind, value FROM prefs ORDER BY key DESC"
+                                 : "SELECT key, kind, value FROM prefs ORDER BY key");
+    if (!scan.Ok()) return false;
+    int rc;
+    while ((rc = scan.Step()) == SQLITE_ROW)
+        onRow(scan.Get());
+    return rc == SQLITE_DONE;
+}
+}  // namespace
+
+void Prefs::Salvage(const std::filesystem::path& aside) {
+    sqlite3* h = nullptr;
+    std::unordered_map<std::string, Value, Hash, std::equal_to<>> rows;
+    std::string lastForward, lastBackward;
+    bool whole = false, any = false;
+    int mismatched = 0;
+    auto take = [&](std::string& last) {
+        return [&](sqlite3_stmt* st) {
+            std::string key;
+            Value value;
+            if (!DecodeRow(st, key, value)) {
+                ++mismatched;
+                return;
+            }
+            last = key;
+            any = true;
+            rows.emplace(std::move(key), std::move(value));
+        };
+    };
+    if (sqlite3_open_v2(aside.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+        SQLITE_OK) {
+        Exec(h, "PRAGMA query_only=1");
+        // Forwards up to the damage, then backwards up to it from the other end.
+        whole = ScanRows(h, false, take(lastForward));
+        if (!whole) ScanRows(h, true, take(lastBackward));
+    }
+    sqlite3_close_v2(h);
+
+    for (auto& [key, value] : rows)
+        Put(key, std::move(value));
+    bool saved = rows.empty() || Save();
+    std::string text = "Prefs: salvaged " + std::to_string(rows.size()) +
+                       " value(s) from the damaged store into '" + _path.string() + "'" +
+                       (saved ? "" : " (not saved yet)");
+    if (whole) {
+        text += "; every row was readable";
+    } else if (!any) {
+        text = "Prefs: no row of the damaged store could be read; every stored value is lost";
+    } else {
+        text += "; lost: the rows";
+        if (!lastForward.empty()) text += " after \"" + lastForward + "\"";
+        if (!lastForward.empty() && !lastBackward.empty()) text += " and";
+        if (!lastBackward.empty()) text += " before \"" + lastBackward + "\"";
+        text += ", which could not be read";
+    }
+    if (mismatched > 0)
+        text += "; " + std::to_string(mismatched) + " row(s) whose value does not match its kind";
+    Log::Error(text);
 }
 
 const Prefs::Value* Prefs::Find(std::string_view key) const {

@@ -27,9 +27,13 @@ namespace Engine {
 //   replaces the value and its kind.
 // - A file that is damaged or not ours (not SQLite, or SQLite without our table and schema
 //   version) is renamed to "<file>.corrupt-<UTC yyyymmdd-hhmmss>" (its journal files with it), one
-//   error is logged and a fresh store begins in its place. A file that can't be opened for other
-//   reasons (no permission, locked by another process) is left alone: one error is logged and the
-//   store works in memory only for this run. Nothing here throws or crashes on bad files.
+//   error is logged and a fresh store begins in its place. When it is our store with damaged pages,
+//   every row that still reads (in key order up to the damage, and back from the end) is copied into
+//   the fresh store and saved, and a second error says how many were salvaged and which key range
+//   was lost. An empty file (0 bytes) starts a fresh store with one error saying the data are lost. A file
+//   that can't be opened for other reasons (no permission, locked by another process) is left alone: one
+//   error is logged and the store works in memory only for this run. Nothing here throws or crashes on bad
+//   files.
 // - Two stores may be open on the same file (a second instance sees what reached the disk when it
 //   opens). Keys and values are always passed to SQLite as bound parameters.
 // Main thread only.
@@ -88,6 +92,7 @@ private:
     void Open();
     OpenResult TryOpen(std::string& reason);
     void SetAside(const std::string& reason);
+    void Salvage(const std::filesystem::path& aside);
     void Close();
     const Value* Find(std::string_view key) const;
     void Put(std::string_view key, Value value);
@@ -97,6 +102,7 @@ private:
     std::unordered_map<std::string, Value, Hash, std::equal_to<>> _values;
     std::unordered_set<std::string, Hash, std::equal_to<>> _dirty;  // set or deleted since the last save
     bool _clearAll = false;                                         // DeleteAll since the last save
+    bool _damaged = false;  // the last rejected open was our store with damaged pages
 };
 
 }  // namespace Engine

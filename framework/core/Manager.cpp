@@ -8,8 +8,10 @@ void Manager<void>::CatalogSelf() {
     if (auto* container = ManagersContainer::Instance()) container->AddManagerToCatalog(GetType(), this);
 }
 
+// Destruction and disabling also happen while the application shuts down, when the registry is
+// already gone: they look for it without asking for one (asking then is a real late access).
 void Manager<void>::UncatalogSelf() {
-    if (auto* container = ManagersContainer::Instance()) container->RemoveManagerFromCatalog(GetType(), this);
+    if (auto* container = ManagersContainer::Existing()) container->RemoveManagerFromCatalog(GetType(), this);
 }
 
 void Manager<void>::BeginEnable(const Engine::TypeInfo& type) {
@@ -28,7 +30,7 @@ Engine::Task<void> Manager<void>::EnableSequence(const Engine::TypeInfo& type, u
 
 void Manager<void>::EndEnable(const Engine::TypeInfo& type) {
     ++_enableGeneration;
-    if (auto* container = ManagersContainer::Instance()) container->UnregisterManager(type, this);
+    if (auto* container = ManagersContainer::Existing()) container->UnregisterManager(type, this);
     LifetimeDisposables.Clear();
     OnManagerDisable();
 }

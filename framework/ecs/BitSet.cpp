@@ -5,40 +5,25 @@
 
 namespace Ambrel::Utilities {
 
-void BitSet::SetBit(int index) {
-    size_t word = size_t(index) >> ByteSize;
-    if (word >= bits.size()) bits.resize(word + 1, 0u);
-    bits[word] |= 1u << (unsigned(index) & BitSize);
-}
-
-void BitSet::ClearBit(int index) {
-    size_t word = size_t(index) >> ByteSize;
-    if (word < bits.size()) bits[word] &= ~(1u << (unsigned(index) & BitSize));
+void BitSet::Words::resize(size_t count, uint32_t value) {
+    if (count <= INLINE_WORDS && _size <= INLINE_WORDS) {
+        for (size_t i = _size; i < count; ++i)
+            _inline[i] = value;
+    } else if (_size <= INLINE_WORDS) {
+        _heap.assign(_inline, _inline + _size);
+        _heap.resize(count, value);
+    } else if (count <= INLINE_WORDS) {
+        for (size_t i = 0; i < count; ++i)
+            _inline[i] = _heap[i];
+        _heap.clear();
+    } else {
+        _heap.resize(count, value);
+    }
+    _size = count;
 }
 
 void BitSet::ClearAll() {
     std::fill(bits.begin(), bits.end(), 0u);
-}
-
-bool BitSet::Get(int index) const {
-    size_t word = size_t(index) >> ByteSize;
-    return word < bits.size() && (bits[word] >> (unsigned(index) & BitSize)) & 1u;
-}
-
-bool BitSet::IsSubsetOf(const BitSet& other) const {
-    size_t n = std::min(bits.size(), other.bits.size());
-    for (size_t w = 0; w < n; ++w)
-        if ((bits[w] & other.bits[w]) != bits[w]) return false;
-    for (size_t w = n; w < bits.size(); ++w)
-        if (bits[w] != 0) return false;
-    return true;
-}
-
-bool BitSet::IsIntersectWith(const BitSet& other) const {
-    size_t n = std::min(bits.size(), other.bits.size());
-    for (size_t w = 0; w < n; ++w)
-        if (bits[w] & other.bits[w]) return true;
-    return false;
 }
 
 bool BitSet::IsSubsetOf(const BitSet* other) const {

@@ -4,7 +4,7 @@ namespace Ambrel::Utilities {
 
 DisposablesPool::DisposablesPool(int initCapacity) {
     _capacity = initCapacity > 0 ? initCapacity : 1;
-    _usedDisposables.reserve(size_t(_capacity));
+    _storage.reserve(size_t(_capacity));
     _freeDisposables.reserve(size_t(_capacity));
     AddFreeGroups(_capacity);
 }
@@ -19,7 +19,7 @@ void DisposablesPool::AddFreeGroups(int count) {
 void DisposablesPool::IncreaseCapacity() {
     int grown = _capacity;
     _capacity *= 2;
-    _usedDisposables.reserve(size_t(_capacity));
+    _storage.reserve(size_t(_capacity));
     _freeDisposables.reserve(size_t(_capacity));
     AddFreeGroups(grown);
 }
@@ -28,21 +28,17 @@ Engine::CompositeDisposable* DisposablesPool::GetDisposable() {
     if (_freeDisposables.empty()) IncreaseCapacity();
     PooledGroup* group = _freeDisposables.back();
     _freeDisposables.pop_back();
-    group->usedIndex = int(_usedDisposables.size());
-    _usedDisposables.push_back(group);
+    group->handedOutBy = this;
+    ++_usedCount;
     return group;
 }
 
 void DisposablesPool::ReturnDisposable(Engine::CompositeDisposable* group) {
     auto* pooled = static_cast<PooledGroup*>(group);
-    int at = pooled->usedIndex;
-    if (at < 0 || at >= int(_usedDisposables.size()) || _usedDisposables[size_t(at)] != pooled) return;
-    // Out of the used list first: disposing members may take or return other groups.
-    PooledGroup* last = _usedDisposables.back();
-    _usedDisposables[size_t(at)] = last;
-    last->usedIndex = at;
-    _usedDisposables.pop_back();
-    pooled->usedIndex = -1;
+    if (!pooled || pooled->handedOutBy != this) return;
+    // Counted back first: disposing members may take or return other groups.
+    pooled->handedOutBy = nullptr;
+    --_usedCount;
     pooled->Clear();
     _freeDisposables.push_back(pooled);
 }

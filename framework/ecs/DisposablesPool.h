@@ -23,18 +23,19 @@ public:
     void IncreaseCapacity();
 
     int Capacity() const { return _capacity; }
-    int UsedCount() const { return int(_usedDisposables.size()); }
+    int UsedCount() const { return _usedCount; }
     int FreeCount() const { return int(_freeDisposables.size()); }
 
 private:
     struct PooledGroup : Engine::CompositeDisposable {
-        int usedIndex = -1;  // position in _usedDisposables while handed out
+        const DisposablesPool* handedOutBy = nullptr;  // set while handed out
     };
     void AddFreeGroups(int count);
 
     int _capacity = 0;
     std::vector<std::unique_ptr<PooledGroup>> _storage;
-    std::vector<PooledGroup*> _usedDisposables;
+    // The used groups are only counted: returning one then touches no other group.
+    int _usedCount = 0;
     std::vector<PooledGroup*> _freeDisposables;
 };
 

@@ -100,17 +100,40 @@ void EcsWorld::RegisterEntity(Entity& entity) {
     entity._registeredIndex = _registeredEntities.Count();
     _registeredEntities.Add(&entity);
     // Membership follows at the end of the frame, from the bits set by then.
+    entity._everyArchetype = true;
+    MarkEntityChanged(entity);
+}
+
+void EcsWorld::SetChanged(int index, bool changed) {
+    size_t word = size_t(index) >> 6;
+    uint64_t bit = uint64_t(1) << (unsigned(index) & 63u);
+    if (word >= _changed.size()) {
+        if (!changed) return;
+        // Sized with the registered list, so this happens only when that list grew.
+        _changed.resize(std::max(word + 1, size_t(_registeredEntities.Capacity() + 63) / 64), 0);
+    }
+    if (changed)
+        _changed[word] |= bit;
+    else
+        _changed[word] &= ~bit;
+}
+
+void EcsWorld::MarkEntityChanged(Entity& entity) {
     entity.NeedToUpdateRegistration = true;
     NeedToUpdateEntitiesRegistration = true;
+    if (entity.IsRegistered()) SetChanged(entity._registeredIndex, true);
 }
 
 void EcsWorld::UnregisterEntity(Entity& entity) {
     int at = entity._registeredIndex;
     if (at >= 0 && at < _registeredEntities.Count() && _registeredEntities[at] == &entity) {
         _registeredEntities.RemoveAt(at);
+        SetChanged(at, false);
         if (at < _registeredEntities.Count()) {
             Entity* moved = _registeredEntities[at];
             moved->_registeredIndex = at;
+            SetChanged(_registeredEntities.Count(), false);
+            SetChanged(at, moved->NeedToUpdateRegistration);
             // Moved behind a running re-evaluation walk: keep its pending change for the next one.
             if (moved->NeedToUpdateRegistration) NeedToUpdateEntitiesRegistration = true;
         }
@@ -128,22 +151,61 @@ void EcsWorld::ReleaseEcsIndex(Entity& entity) {
     entity._ecsIndex = -1;
 }
 
+void EcsWorld::ForgetComponent(const Entity& entity, const EntityComponentBase& component) {
+    for (auto& a : _archetypes)
+        if (a) a->ForgetComponent(entity, component);
+}
+
 void EcsWorld::UpdateEntityRegistration(Entity& entity, bool forced) {
+    // Taken before the walk: changes made by the handlers stay noted for the next re-evaluation.
+    const bool every = forced || entity._everyArchetype;
+    uint64_t changed = entity._changedClasses;
+    entity._everyArchetype = false;
+    entity._changedClasses = 0;
     ++_archetypeWalks;
-    // By index: handlers of forced removals may create or release archetypes.
-    for (size_t i = 0; i < _archetypes.size(); ++i)
-        if (EntitiesArchetype* a = _archetypes[i].get()) a->CheckEntityUpdate(entity, forced);
+    // By index: handlers may create or release archetypes (released ones are left null).
+    if (every) {
+        for (size_t i = 0; i < _archetypes.size(); ++i)
+            if (EntitiesArchetype* a = _archetypes[i].get()) a->CheckEntityUpdate(entity, forced);
+    } else {
+        // Only a filter naming a changed class can change its verdict.
+        while (changed) {
+            size_t id = size_t(__builtin_ctzll(changed));
+            changed &= changed - 1;
+            if (id >= _archetypesByClass.size()) continue;
+            for (size_t i = 0; i < _archetypesByClass[id].size(); ++i)
+                if (EntitiesArchetype* a = _archetypesByClass[id][i]) a->CheckEntityUpdate(entity, false);
+        }
+    }
     --_archetypeWalks;
-    entity.NeedToUpdateRegistration = false;
+    // A handler that changed this entity's bits again leaves it pending for the next pass: the
+    // archetypes already walked have not seen that change.
+    bool changedMeanwhile = entity._changedClasses != 0 || entity._everyArchetype;
+    entity.NeedToUpdateRegistration = changedMeanwhile && entity.IsRegistered();
+    if (entity.IsRegistered()) SetChanged(entity._registeredIndex, entity.NeedToUpdateRegistration);
+    if (entity.NeedToUpdateRegistration) NeedToUpdateEntitiesRegistration = true;
     if (_archetypeWalks == 0 && _archetypesReleased) CompactArchetypes();
 }
 
 void EcsWorld::CheckEntitiesRegistrationUpdates() {
     if (!NeedToUpdateEntitiesRegistration) return;
     NeedToUpdateEntitiesRegistration = false;
-    for (int i = 0; i < _registeredEntities.Count(); ++i) {
-        Entity* e = _registeredEntities[i];
-        if (e->NeedToUpdateRegistration) UpdateEntityRegistration(*e, false);
+    // The changed entities in list order, as a walk of the whole list would meet them; entities
+    // that change during the pass are met when they lie ahead of it, else at the next pass.
+    for (size_t w = 0; w < _changed.size() && w * 64 < size_t(_registeredEntities.Count()); ++w) {
+        uint64_t pending = _changed[w];
+        while (pending) {
+            int bit = __builtin_ctzll(pending);
+            int i = int(w * 64) + bit;
+            if (i >= _registeredEntities.Count()) break;
+            Entity* e = _registeredEntities[i];
+            if (e->NeedToUpdateRegistration)
+                UpdateEntityRegistration(*e, false);
+            else
+                SetChanged(i, false);
+            // Re-read: the pass may have changed entities further on.
+            pending = bit == 63 ? 0 : _changed[w] & (~uint64_t(0) << (bit + 1));
+        }
     }
 }
 
@@ -165,6 +227,15 @@ EntitiesArchetype& EcsWorld::CreateArchetype(const ComponentTypeSet& required,
     _archetypes.push_back(std::make_unique<EntitiesArchetype>(
         std::move(requiredMask), std::move(excludedMask), _entitiesArchetypesDefaultCacheSize));
     EntitiesArchetype& archetype = *_archetypes.back();
+    for (const Utilities::BitSet* mask : {&archetype.RequiredMask(), &archetype.ExcludedMask()})
+        for (size_t w = 0; w < mask->bits.size(); ++w)
+            for (int b = 0; b < 32; ++b) {
+                if (!(mask->bits[w] >> b & 1u)) continue;
+                size_t id = w * 32 + size_t(b);
+                if (id >= _archetypesByClass.size()) _archetypesByClass.resize(id + 1);
+                auto& list = _archetypesByClass[id];
+                if (std::find(list.begin(), list.end(), &archetype) == list.end()) list.push_back(&archetype);
+            }
     FillArchetype(archetype);
     _existingArchetypes[{required.Identity(), excluded.Identity()}] = &archetype;
     return archetype;
@@ -185,6 +256,8 @@ void EcsWorld::ReleaseArchetype(const ComponentTypeSet& requiredComponentsTypes,
     EntitiesArchetype* archetype = it->second;
     _existingArchetypes.erase(it);
     archetype->Dispose();
+    for (auto& list : _archetypesByClass)
+        std::replace(list.begin(), list.end(), archetype, static_cast<EntitiesArchetype*>(nullptr));
     for (auto& a : _archetypes) {
         if (a.get() != archetype) continue;
         if (_archetypeWalks > 0) {
@@ -204,6 +277,8 @@ void EcsWorld::CompactArchetypes() {
     _archetypesReleased = false;
     _releasedArchetypes.clear();
     _archetypes.erase(std::remove(_archetypes.begin(), _archetypes.end(), nullptr), _archetypes.end());
+    for (auto& list : _archetypesByClass)
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
 }
 
 int EcsWorld::ArchetypeCount() const {

@@ -18,6 +18,7 @@ class BaseSystem;
 class ComponentTypeSet;
 class EntitiesArchetype;
 class Entity;
+class EntityComponentBase;
 
 // The ECS world: a scene singleton that numbers component classes, keeps the registered entities
 // and their archetypes, catalogs the systems and drives the active ones.
@@ -63,9 +64,13 @@ public:
     const EcsReadOnlyList<Entity*>& RegisteredEntities() const { return _registeredEntities; }
     int ArchetypeCount() const;
     void ReleaseEcsIndex(Entity& entity);
+    // A component left its entity: archetype columns drop it.
+    void ForgetComponent(const Entity& entity, const EntityComponentBase& component);
 
     // Some entity's bit set changed since the last re-evaluation.
     bool NeedToUpdateEntitiesRegistration = false;
+    // Marks the entity's bit set as changed (its NeedToUpdateRegistration and the world's flag).
+    void MarkEntityChanged(Entity& entity);
 
     // --- systems ---
     // `system` none throws std::invalid_argument("system"). A class already cataloged is logged
@@ -141,8 +146,14 @@ private:
     // Owned archetypes in creation order; released ones are left null until no walk is running.
     std::vector<std::unique_ptr<EntitiesArchetype>> _archetypes;
     std::vector<std::unique_ptr<EntitiesArchetype>> _releasedArchetypes;
+    // By component ID: the archetypes whose filter requires or excludes that class.
+    std::vector<std::vector<EntitiesArchetype*>> _archetypesByClass;
     int _archetypeWalks = 0;
     bool _archetypesReleased = false;
+    // Bit i: _registeredEntities[i] waits for re-evaluation. The end-of-frame pass visits only
+    // these, in list order, instead of every registered entity.
+    std::vector<uint64_t> _changed;
+    void SetChanged(int index, bool changed);
     std::vector<int> _freeEcsIndices;
     int _nextEcsIndex = 0;
 

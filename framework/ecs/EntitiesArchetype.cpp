@@ -1,5 +1,6 @@
 #include "framework/ecs/EntitiesArchetype.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "framework/ecs/Entity.h"
@@ -11,9 +12,17 @@ EntitiesArchetype::EntitiesArchetype(Utilities::BitSet requiredComponentsMask,
     : _requiredComponentsMask(std::move(requiredComponentsMask)),
       _excludedComponentsMask(std::move(excludedComponentsMask)),
       _suitableEntities(cacheSize),
+      _memberIndices(cacheSize),
       _disposablesPool(cacheSize),
       _currentCapacity(cacheSize) {
     _entitiesDisposablesDict.resize(size_t(cacheSize > 0 ? cacheSize : 1));
+    const Utilities::BitSet::Words& words = _requiredComponentsMask.bits;
+    for (size_t w = 0; w < words.size(); ++w)
+        for (int b = 0; b < 32; ++b)
+            if (words[w] >> b & 1u) _columnIds.push_back(int(w) * 32 + b);
+    _columns.reserve(_columnIds.size());
+    for (size_t i = 0; i < _columnIds.size(); ++i)
+        _columns.emplace_back(_suitableEntities.Capacity());
 }
 
 EntitiesArchetype::~EntitiesArchetype() = default;
@@ -43,13 +52,40 @@ Engine::CompositeDisposable* EntitiesArchetype::GetEntityDisposable(const Entity
     return m ? m->group : nullptr;
 }
 
+const EcsReadOnlyList<EntityComponentBase*>& EntitiesArchetype::ColumnOf(int componentId,
+                                                                         const Engine::TypeInfo& type) const {
+    for (size_t i = 0; i < _columnIds.size(); ++i)
+        if (_columnIds[i] == componentId) return _columns[i];
+    throw std::invalid_argument("Component " + type.FullName() + " is not required by this archetype");
+}
+
+void EntitiesArchetype::FillColumns(const Entity& entity, int index) {
+    for (size_t i = 0; i < _columnIds.size(); ++i)
+        _columns[i][index] = entity.EComponentWithId(_columnIds[i]);
+}
+
+void EntitiesArchetype::ForgetComponent(const Entity& entity, const EntityComponentBase& component) {
+    const Member* m = Find(entity);
+    if (!m) return;
+    for (auto& column : _columns)
+        if (column[m->index] == &component) column[m->index] = nullptr;
+}
+
 void EntitiesArchetype::CheckEntityUpdate(Entity& entity, bool forced) {
-    bool member = IsMember(entity);
+    Member* m = Find(entity);
     bool suitable = entity.IsRegistered() && CheckIfSuitable(entity.ComponentsBitSet);
-    if (member && !suitable)
+    if (m && !suitable) {
         RemoveEntity(entity, forced);
-    else if (suitable && !member)
+    } else if (suitable && !m) {
         AddEntity(entity);
+    } else if (m) {
+        // A component destroyed and replaced within the frame: the new one takes the entry.
+        for (auto& column : _columns)
+            if (!column[m->index]) {
+                FillColumns(entity, m->index);
+                break;
+            }
+    }
 }
 
 void EntitiesArchetype::AddEntity(Entity& entity) {
@@ -60,6 +96,10 @@ void EntitiesArchetype::AddEntity(Entity& entity) {
     Member& m = _entitiesDisposablesDict[slot];
     m.index = _suitableEntities.Count();
     _suitableEntities.Add(&entity);
+    _memberIndices.Add(entity.EcsIndex());
+    for (auto& column : _columns)
+        column.Add(nullptr);
+    FillColumns(entity, m.index);
     m.group = _disposablesPool.GetDisposable();
     _onEntityAdded.OnNext(&entity);
 }
@@ -67,8 +107,10 @@ void EntitiesArchetype::AddEntity(Entity& entity) {
 void EntitiesArchetype::Detach(Member& member) {
     int at = member.index;
     _suitableEntities.RemoveAt(at);
-    if (at < _suitableEntities.Count())
-        _entitiesDisposablesDict[size_t(_suitableEntities[at]->EcsIndex())].index = at;
+    _memberIndices.RemoveAt(at);
+    for (auto& column : _columns)
+        column.RemoveAt(at);
+    if (at < _suitableEntities.Count()) _entitiesDisposablesDict[size_t(_memberIndices[at])].index = at;
     Engine::CompositeDisposable* group = member.group;
     member = Member{};
     // Out of the archetype before its disposables run: they may change membership themselves.
@@ -94,6 +136,11 @@ void EntitiesArchetype::ExpandContainers() {
     _currentCapacity *= 2;
     while (_suitableEntities.Capacity() < _currentCapacity)
         _suitableEntities.IncreaseCapacity();
+    while (_memberIndices.Capacity() < _currentCapacity)
+        _memberIndices.IncreaseCapacity();
+    for (auto& column : _columns)
+        while (column.Capacity() < _currentCapacity)
+            column.IncreaseCapacity();
     while (_disposablesPool.Capacity() < _currentCapacity)
         _disposablesPool.IncreaseCapacity();
 }
@@ -101,10 +148,14 @@ void EntitiesArchetype::ExpandContainers() {
 void EntitiesArchetype::Dispose() {
     while (_suitableEntities.Count() > 0) {
         Entity* e = _suitableEntities[_suitableEntities.Count() - 1];
-        if (Member* m = Find(*e))
+        if (Member* m = Find(*e)) {
             Detach(*m);
-        else
+        } else {
             _suitableEntities.RemoveAt(_suitableEntities.Count() - 1);
+            _memberIndices.RemoveAt(_memberIndices.Count() - 1);
+            for (auto& column : _columns)
+                column.RemoveAt(column.Count() - 1);
+        }
     }
 }
 

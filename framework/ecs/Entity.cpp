@@ -7,8 +7,14 @@ namespace Ambrel::Core::ECS {
 ENGINE_REGISTER(Entity, t) {}
 
 EntityComponentBase* Entity::EComponent(const Engine::TypeInfo& type) const {
-    for (auto& [t, c] : _allComponents)
-        if (t == &type) return c;
+    for (const Listed& l : _allComponents)
+        if (l.type == &type) return l.component;
+    return nullptr;
+}
+
+EntityComponentBase* Entity::EComponentWithId(int componentId) const {
+    for (const Listed& l : _allComponents)
+        if (l.id == componentId) return l.component;
     return nullptr;
 }
 
@@ -21,38 +27,51 @@ bool Entity::ListComponent(EntityComponentBase& component) {
                  "takes no part in the ECS.");
         return false;
     }
-    _allComponents.emplace_back(&type, &component);
+    _allComponents.push_back({&type, &component, component.ComponentTypeID()});
     return true;
 }
 
 void Entity::UnlistComponent(EntityComponentBase& component) {
     for (size_t i = 0; i < _allComponents.size(); ++i) {
-        if (_allComponents[i].second == &component) {
+        if (_allComponents[i].component == &component) {
+            component._listedParent = nullptr;
             _allComponents.erase(_allComponents.begin() + std::ptrdiff_t(i));
+            if (EcsWorld* world = EcsWorld::Existing()) world->ForgetComponent(*this, component);
             return;
         }
     }
 }
 
+void Entity::NoteChanged(int componentId) {
+    if (componentId >= 0 && componentId < 64)
+        _changedClasses |= uint64_t(1) << componentId;
+    else
+        _everyArchetype = true;
+}
+
 void Entity::AddComponent(EntityComponentBase& component) {
     ComponentsBitSet.SetBit(component.ComponentTypeID());
+    NoteChanged(component.ComponentTypeID());
     NeedToUpdateRegistration = true;
-    if (EcsWorld* world = EcsWorld::Existing()) world->NeedToUpdateEntitiesRegistration = true;
+    if (EcsWorld* world = EcsWorld::Existing()) world->MarkEntityChanged(*this);
 }
 
 void Entity::RemoveComponent(EntityComponentBase& component) {
     ComponentsBitSet.ClearBit(component.ComponentTypeID());
+    NoteChanged(component.ComponentTypeID());
     NeedToUpdateRegistration = true;
-    if (EcsWorld* world = EcsWorld::Existing()) world->NeedToUpdateEntitiesRegistration = true;
+    if (EcsWorld* world = EcsWorld::Existing()) world->MarkEntityChanged(*this);
 }
 
 void Entity::OnEnable() {
     EcsWorld* world = EcsWorld::Instance();
     if (!world) return;
     // The bits of components that stayed enabled while only this behaviour was off.
-    for (auto& [type, c] : _allComponents) {
+    for (const Listed& l : _allComponents) {
+        EntityComponentBase* c = l.component;
         if (c->_counted) {
             ComponentsBitSet.SetBit(c->ComponentTypeID());
+            NoteChanged(c->ComponentTypeID());
             NeedToUpdateRegistration = true;
         }
     }
@@ -67,6 +86,8 @@ void Entity::OnDisable() {
 }
 
 void Entity::OnDestroy() {
+    for (const Listed& l : _allComponents)
+        l.component->_listedParent = nullptr;
     if (EcsWorld* world = EcsWorld::Existing()) world->ReleaseEcsIndex(*this);
 }
 

@@ -23,7 +23,10 @@ void EntityComponentBase::Awake() {
     if (!entity) entity = GetGameObject().AddComponent<Entity>();
     _parentEntity = entity;
     OnComponentCreation();
-    if (Entity* parent = _parentEntity.Get()) _listed = parent->ListComponent(*this);
+    if (Entity* parent = _parentEntity.Get()) {
+        _listed = parent->ListComponent(*this);
+        if (_listed) _listedParent = parent;
+    }
 }
 
 void EntityComponentBase::OnEnable() {
@@ -31,7 +34,7 @@ void EntityComponentBase::OnEnable() {
     OnComponentEnable();
     // The hook may have disabled this component again.
     if (!IsActiveAndEnabled() || _counted) return;
-    Entity* parent = _parentEntity.Get();
+    Entity* parent = _listedParent;
     if (!parent) return;
     _counted = true;
     parent->AddComponent(*this);
@@ -43,12 +46,13 @@ void EntityComponentBase::OnDisable() {
     _counted = false;
     LeaveActiveList();
     LifetimeDisposables.Clear();
-    if (Entity* parent = _parentEntity.Get()) parent->RemoveComponent(*this);
+    if (Entity* parent = _listedParent) parent->RemoveComponent(*this);
     OnComponentDisable();
 }
 
 void EntityComponentBase::OnDestroy() {
     if (Entity* parent = _parentEntity.Get()) parent->UnlistComponent(*this);
+    _listedParent = nullptr;
 }
 
 }  // namespace Ambrel::Core::ECS

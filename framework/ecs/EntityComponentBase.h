@@ -55,6 +55,9 @@ private:
     virtual void LeaveActiveList() = 0;
 
     Engine::Ref<Entity> _parentEntity;
+    // The same entity while this component is listed with it (the entity clears it when it is
+    // destroyed): the enable and disable paths reach it without a handle lookup.
+    Entity* _listedParent = nullptr;
     int _typeId = -1;
     int _activeIndex = -1;  // position in the class's active list while counted
     bool _listed = false;   // false for a refused duplicate

@@ -1,6 +1,8 @@
 #include "framework/ecs/OnEntitySystem.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "framework/ecs/EcsWorld.h"
@@ -24,10 +26,44 @@ const EcsReadOnlyList<Entity*>& EmptyEntities() {
 }  // namespace
 
 OnEntitySystem::OnEntitySystem() {
-    _newlyAddedEntitiesBuffer.reserve(BUFFER_CAPACITY);
+    _newlyAddedEntitiesBuffer.items.reserve(BUFFER_CAPACITY);
     _newlyRemovedEntitiesBuffer.reserve(BUFFER_CAPACITY);
-    _deliveringAdded.reserve(BUFFER_CAPACITY);
+    _deliveringAdded.items.reserve(BUFFER_CAPACITY);
     _deliveringRemoved.reserve(BUFFER_CAPACITY);
+}
+
+void OnEntitySystem::ArrivalBuffer::Add(Entity& entity) {
+    size_t slot = size_t(entity.EcsIndex());
+    if (slot >= firstAt.size()) firstAt.resize(std::max(slot + 1, firstAt.size() * 2), 0);
+    int& first = firstAt[slot];
+    if (first > 0 && size_t(first) <= items.size() && items[size_t(first - 1)].Get() == &entity)
+        repeats = true;
+    else
+        first = int(items.size()) + 1;
+    items.emplace_back(&entity);
+}
+
+bool OnEntitySystem::ArrivalBuffer::RemoveFirst(const Entity& entity, size_t end) {
+    size_t slot = size_t(entity.EcsIndex());
+    if (slot >= firstAt.size()) return false;
+    int& first = firstAt[slot];
+    size_t at = size_t(first - 1);
+    if (first <= 0 || at >= items.size() || at >= end || items[at].Get() != &entity) return false;
+    items[at].Reset();
+    first = 0;
+    if (repeats)
+        for (size_t i = at + 1; i < items.size(); ++i)
+            if (items[i].Get() == &entity) {
+                first = int(i) + 1;
+                break;
+            }
+    return true;
+}
+
+void OnEntitySystem::ArrivalBuffer::Clear() {
+    // firstAt keeps stale values; Add and RemoveFirst see through them.
+    items.clear();
+    repeats = false;
 }
 
 OnEntitySystem::~OnEntitySystem() = default;
@@ -61,9 +97,9 @@ Engine::Task<> OnEntitySystem::Initialization() {
     _archetype = &world->GetArchetype(_requiredComponents, _excludedComponents);
     const EcsReadOnlyList<Entity*>& members = _archetype->SuitableEntities();
     for (int i = 0; i < members.Count(); ++i)
-        _newlyAddedEntitiesBuffer.emplace_back(members[i]);
+        _newlyAddedEntitiesBuffer.Add(*members[i]);
     _archetype->OnEntityAdded()
-        .Subscribe([this](Entity* const& e) { _newlyAddedEntitiesBuffer.emplace_back(e); })
+        .Subscribe([this](Entity* const& e) { _newlyAddedEntitiesBuffer.Add(*e); })
         .AddTo(LifetimeDisposables);
     _archetype->OnEntityRemoved()
         .Subscribe([this](Entity* const& e) { _newlyRemovedEntitiesBuffer.emplace_back(e); })
@@ -71,15 +107,6 @@ Engine::Task<> OnEntitySystem::Initialization() {
     _archetype->OnEntityRemovedForced()
         .Subscribe([this](Entity* const& e) { OnForcedRemoval(*e); })
         .AddTo(LifetimeDisposables);
-}
-
-void OnEntitySystem::RemoveFirst(std::vector<Engine::Ref<Entity>>& buffer, const Entity& entity) {
-    for (size_t i = 0; i < buffer.size(); ++i) {
-        if (buffer[i].Get() == &entity) {
-            buffer.erase(buffer.begin() + std::ptrdiff_t(i));
-            return;
-        }
-    }
 }
 
 void OnEntitySystem::GuardedHook(bool registered, Entity& entity) {
@@ -97,40 +124,31 @@ void OnEntitySystem::GuardedHook(bool registered, Entity& entity) {
 
 void OnEntitySystem::OnForcedRemoval(Entity& entity) {
     GuardedHook(false, entity);
-    if (!_newlyAddedEntitiesBuffer.empty()) RemoveFirst(_newlyAddedEntitiesBuffer, entity);
+    if (!_newlyAddedEntitiesBuffer.Empty())
+        _newlyAddedEntitiesBuffer.RemoveFirst(entity, _newlyAddedEntitiesBuffer.items.size());
     // Left during a registration step before its turn came: it is not registered any more.
-    for (int i = 0; i < _deliveringAddedEnd; ++i) {
-        if (_deliveringAdded[size_t(i)].Get() == &entity) {
-            _deliveringAdded[size_t(i)].Reset();
-            break;
-        }
-    }
+    if (_deliveringAddedEnd > 0) _deliveringAdded.RemoveFirst(entity, size_t(_deliveringAddedEnd));
 }
 
 void OnEntitySystem::OnSystemUpdateEntitiesRegistration() {
-    if (_newlyAddedEntitiesBuffer.empty() && _newlyRemovedEntitiesBuffer.empty()) return;
+    if (_newlyAddedEntitiesBuffer.Empty() && _newlyRemovedEntitiesBuffer.empty()) return;
     // Hooks may disable entities (forced removals) or enable them; deliver from a private copy so
     // the buffers can take what comes meanwhile for the next step.
-    _deliveringAdded.swap(_newlyAddedEntitiesBuffer);
+    std::swap(_deliveringAdded, _newlyAddedEntitiesBuffer);
     _deliveringRemoved.swap(_newlyRemovedEntitiesBuffer);
-    _deliveringAddedEnd = int(_deliveringAdded.size());
+    _deliveringAddedEnd = int(_deliveringAdded.items.size());
     for (int i = int(_deliveringRemoved.size()) - 1; i >= 0; --i) {
         Entity* e = _deliveringRemoved[size_t(i)].Get();
         if (!e) continue;
         GuardedHook(false, *e);
-        for (int j = 0; j < _deliveringAddedEnd; ++j) {
-            if (_deliveringAdded[size_t(j)].Get() == e) {
-                _deliveringAdded[size_t(j)].Reset();
-                break;
-            }
-        }
+        if (_deliveringAddedEnd > 0) _deliveringAdded.RemoveFirst(*e, size_t(_deliveringAddedEnd));
     }
-    for (int i = int(_deliveringAdded.size()) - 1; i >= 0; --i) {
+    for (int i = int(_deliveringAdded.items.size()) - 1; i >= 0; --i) {
         _deliveringAddedEnd = i;
-        if (Entity* e = _deliveringAdded[size_t(i)].Get()) GuardedHook(true, *e);
+        if (Entity* e = _deliveringAdded.items[size_t(i)].Get()) GuardedHook(true, *e);
     }
     _deliveringAddedEnd = 0;
-    _deliveringAdded.clear();
+    _deliveringAdded.Clear();
     _deliveringRemoved.clear();
 }
 

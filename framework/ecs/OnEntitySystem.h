@@ -63,14 +63,29 @@ private:
     void FrameworkDestroyed() override;
     void OnForcedRemoval(Entity& entity);
     void GuardedHook(bool registered, Entity& entity);
-    static void RemoveFirst(std::vector<Engine::Ref<Entity>>& buffer, const Entity& entity);
+
+    // Arrivals in order, with each entity's first live entry at hand, so taking an entity out
+    // costs no search of the buffer. Taken-out entries are left empty: the order stays.
+    struct ArrivalBuffer {
+        std::vector<Engine::Ref<Entity>> items;
+        // By EcsIndex: 1 + position of the entity's first live entry (stale values are
+        // recognised because the entry does not hold that entity).
+        std::vector<int> firstAt;
+        bool repeats = false;  // some entity may have more than one live entry
+
+        void Add(Entity& entity);
+        // Empties the entity's first live entry if it lies below `end`; false when there is none.
+        bool RemoveFirst(const Entity& entity, size_t end);
+        void Clear();
+        bool Empty() const { return items.empty(); }
+    };
 
     ComponentTypeSet _requiredComponents;
     ComponentTypeSet _excludedComponents;
-    std::vector<Engine::Ref<Entity>> _newlyAddedEntitiesBuffer;
+    ArrivalBuffer _newlyAddedEntitiesBuffer;
     std::vector<Engine::Ref<Entity>> _newlyRemovedEntitiesBuffer;
     // The buffers being delivered by a running registration step (swapped in, kept allocated).
-    std::vector<Engine::Ref<Entity>> _deliveringAdded;
+    ArrivalBuffer _deliveringAdded;
     std::vector<Engine::Ref<Entity>> _deliveringRemoved;
     int _deliveringAddedEnd = 0;  // entries below it are still to be registered
     EntitiesArchetype* _archetype = nullptr;

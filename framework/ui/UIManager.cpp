@@ -100,8 +100,9 @@ void UIManager::OnEnable() {
 }
 
 void UIManager::OnDisable() {
+    // Also runs at quit, when the registry is already gone.
     if (_initialized)
-        if (auto* container = ManagersCore::ManagersContainer::Instance())
+        if (auto* container = ManagersCore::ManagersContainer::Existing())
             container->UnregisterManager<UIManager>(this);
     _lifetimeDisposables.Clear();
 }

@@ -24,10 +24,19 @@ namespace {
 // One tick of scaled time: the wait ends on the next frame.
 constexpr double ONE_TICK = 100e-9;
 
-Engine::Task<void> WaitFor(const std::shared_ptr<Engine::AsyncOperation>& load) {
-    Engine::TaskCompletionSource<> done;
-    load->OnCompleted([done](const Engine::AsyncOperation&) mutable { done.TrySetResult(); });
-    co_await done.GetTask();
+// Whether the load succeeded. Only the operation holds the completion source and only the scene
+// manager holds the operation: when the run ends first, dropping them cancels this wait, so the
+// waiting frames unwind and are freed instead of waiting on each other for ever.
+Engine::Task<bool> LoadScene(const char* name) {
+    Engine::Task<bool> completed;
+    {
+        auto load = Engine::SceneManager::Instance().LoadSceneAsync(name);
+        Engine::TaskCompletionSource<bool> done;
+        load->OnCompleted(
+            [done](const Engine::AsyncOperation& op) mutable { done.TrySetResult(op.Succeeded()); });
+        completed = done.GetTask();
+    }
+    co_return co_await completed;
 }
 
 // Continues at once when already true; fails with a cancellation when the run ends first.
@@ -61,11 +70,16 @@ Engine::Task<void> AppLoader::Load() {
 
     co_await Engine::Delay(ONE_TICK);
     if (!self) co_return;
-    auto load = Engine::SceneManager::Instance().LoadSceneAsync(MAIN_SCENE);
-    co_await WaitFor(load);
+    bool loaded = co_await LoadScene(MAIN_SCENE);
     if (!self) co_return;
-    if (!load->Succeeded()) {
-        Engine::Log::Error(std::string("[AppLoader]: couldn't load ") + MAIN_SCENE);
+    if (!loaded) {
+        // The scene's own error names the bad file; the caption must not go on for ever.
+        AppCore::StartUpFailed(std::string("Couldn't load ") + MAIN_SCENE + "; the game cannot start");
+        co_return;
+    }
+    if (!Engine::Object::FindObjectOfType<AppCore>()) {
+        AppCore::StartUpFailed(std::string(MAIN_SCENE) + " has no " + AppCore::StaticType().FullName() +
+                               "; the game cannot start");
         co_return;
     }
     co_await Engine::Delay(ONE_TICK);
@@ -92,9 +106,8 @@ Engine::Routine AppLoader::LoadingTextAnimation() {
     static constexpr const char* DOTS[] = {".", "..", "..."};
     for (int i = 0;; ++i) {
         co_await WaitScaled(0.3f);
-        std::string caption = std::string("Loading") + DOTS[i % 3];
-        Engine::Log::Info("[AppLoader]: " + caption);
-        if (_loadingText) _loadingText->SetText(std::move(caption));
+        // Not logged: it changes three times a second for as long as the start-up takes.
+        if (_loadingText) _loadingText->SetText(std::string("Loading") + DOTS[i % 3]);
     }
 }
 

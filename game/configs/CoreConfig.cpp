@@ -11,21 +11,24 @@ ENGINE_REGISTER(CoreConfig, t) {
         .Field("PlayerSquadTemplate", &CoreConfig::PlayerSquadTemplate)
         .Field("SquadHeroTemplate", &CoreConfig::SquadHeroTemplate)
         .Field("EnemySuicideExplosionPS", &CoreConfig::EnemySuicideExplosionPS)
-        .Field("MaxMergeHeroesOnField", &CoreConfig::MaxMergeHeroesOnField)
-        .Field("HeroesInSquadMinMax", &CoreConfig::HeroesInSquadMinMax)
-        .Field("BaseMaxSpawnCharges", &CoreConfig::BaseMaxSpawnCharges)
-        .Field("BaseSpawnChargeCooldown", &CoreConfig::BaseSpawnChargeCooldown)
+        .Field("MaxMergeHeroesOnField", &CoreConfig::MaxMergeHeroesOnField, Engine::FieldRange(1, 64))
+        .Field("HeroesInSquadMinMax", &CoreConfig::HeroesInSquadMinMax, Engine::FieldRange(0, 64))
+        .Field("BaseMaxSpawnCharges", &CoreConfig::BaseMaxSpawnCharges, Engine::FieldRange(1, 100))
+        .Field("BaseSpawnChargeCooldown", &CoreConfig::BaseSpawnChargeCooldown,
+               Engine::FieldRange(0.1, 86400))
         .Field("EnemySpawnInfos", &CoreConfig::EnemySpawnInfos)
-        .Field("EnemySpawnClusterSize", &CoreConfig::EnemySpawnClusterSize)
-        .Field("EnemySpawnRadiusMinMax", &CoreConfig::EnemySpawnRadiusMinMax)
-        .Field("EnemyStartNumberMinMax", &CoreConfig::EnemyStartNumberMinMax)
-        .Field("EnemySpawnInterval", &CoreConfig::EnemySpawnInterval)
-        .Field("TotalEnemiesPerLevelMinMax", &CoreConfig::TotalEnemiesPerLevelMinMax)
+        .Field("EnemySpawnClusterSize", &CoreConfig::EnemySpawnClusterSize, Engine::FieldRange(0, 1))
+        .Field("EnemySpawnRadiusMinMax", &CoreConfig::EnemySpawnRadiusMinMax, Engine::FieldRange(0, 1000))
+        .Field("EnemyStartNumberMinMax", &CoreConfig::EnemyStartNumberMinMax, Engine::FieldRange(0, 1000))
+        .Field("EnemySpawnInterval", &CoreConfig::EnemySpawnInterval, Engine::FieldRange(0.01, 3600))
+        .Field("TotalEnemiesPerLevelMinMax", &CoreConfig::TotalEnemiesPerLevelMinMax,
+               Engine::FieldRange(0, 10000))
         .Field("MaxEnemiesPerLevelCurve", &CoreConfig::MaxEnemiesPerLevelCurve)
-        .Field("MaxDifficultyByLevelMultiplier", &CoreConfig::MaxDifficultyByLevelMultiplier)
-        .Field("MaxLevel", &CoreConfig::MaxLevel)
-        .Field("HeroHpPerLevel", &CoreConfig::HeroHpPerLevel)
-        .Field("HeroDpsExponent", &CoreConfig::HeroDpsExponent);
+        .Field("MaxDifficultyByLevelMultiplier", &CoreConfig::MaxDifficultyByLevelMultiplier,
+               Engine::FieldRange(0, 100))
+        .Field("MaxLevel", &CoreConfig::MaxLevel, Engine::FieldRange(0, 100000))
+        .Field("HeroHpPerLevel", &CoreConfig::HeroHpPerLevel, Engine::FieldRange(0.1, 1000000))
+        .Field("HeroDpsExponent", &CoreConfig::HeroDpsExponent, Engine::FieldRange(0, 10));
 }
 
 namespace {

@@ -6,10 +6,14 @@
 namespace Tarnwick::Configs {
 
 ENGINE_REGISTER(DynamicDifficultyConfig, t) {
-    t.Field("MinMaxDifficulties", &DynamicDifficultyConfig::MinMaxDifficulties)
-        .Field("MatchesCoundStartAfter", &DynamicDifficultyConfig::MatchesCoundStartAfter)
-        .Field("WinsInARowToIncreaseDifficulty", &DynamicDifficultyConfig::WinsInARowToIncreaseDifficulty)
-        .Field("LosesInARowToDecreaseDifficulty", &DynamicDifficultyConfig::LosesInARowToDecreaseDifficulty);
+    t.Field("MinMaxDifficulties", &DynamicDifficultyConfig::MinMaxDifficulties,
+            Engine::FieldRange(-1000, 1000))
+        .Field("MatchesCoundStartAfter", &DynamicDifficultyConfig::MatchesCoundStartAfter,
+               Engine::FieldRange(0, 1000000))
+        .Field("WinsInARowToIncreaseDifficulty", &DynamicDifficultyConfig::WinsInARowToIncreaseDifficulty,
+               Engine::FieldRange(1, 1000))
+        .Field("LosesInARowToDecreaseDifficulty", &DynamicDifficultyConfig::LosesInARowToDecreaseDifficulty,
+               Engine::FieldRange(1, 1000));
 }
 
 void DynamicDifficultyConfig::ApplyAuthoringRules() {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/core/GameObject.h"
-
 namespace Tarnwick::Configs {
 
 ENGINE_REGISTER(LevelsConfig, t) {
@@ -12,10 +10,11 @@ ENGINE_REGISTER(LevelsConfig, t) {
         .Field("Interval", &LevelsConfig::Interval)
         .Field("LevelSpawnPosition", &LevelsConfig::LevelSpawnPosition)
         .Field("Levels", &LevelsConfig::Levels)
-        .Field("DefaultRoundReward", &LevelsConfig::DefaultRoundReward)
-        .Field("RoundRewardIncreasePerInterval", &LevelsConfig::RoundRewardIncreasePerInterval)
+        .Field("DefaultRoundReward", &LevelsConfig::DefaultRoundReward, Engine::FieldRange(0, 1000000000))
+        .Field("RoundRewardIncreasePerInterval", &LevelsConfig::RoundRewardIncreasePerInterval,
+               Engine::FieldRange(0, 1000000000))
         .Field("RoundRewardIncreaseInterval", &LevelsConfig::RoundRewardIncreaseInterval)
-        .Field("MaxRoundReward", &LevelsConfig::MaxRoundReward)
+        .Field("MaxRoundReward", &LevelsConfig::MaxRoundReward, Engine::FieldRange(0, 1000000000))
         .Field("ForcedLevelPath", &LevelsConfig::ForcedLevelPath);
 }
 

@@ -9,10 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/reflect/EnumTraits.h"
 #include "framework/core/Int2.h"
-
-namespace Engine {
-class GameObject;
-}
+#include "game/configs/LevelTemplate.h"
 
 namespace Tarnwick::Configs {
 
@@ -34,7 +31,7 @@ public:
     OnAllCompletedChoose WhenAllLevelsCompletedChoose = OnAllCompletedChoose::RandomFromAll;
     Ambrel::Utilities::Int2 Interval{0, 0};  // inclusive range of indices into Levels
     Engine::Vector3 LevelSpawnPosition{0.0f, 0.0f, 0.0f};
-    std::vector<Engine::Ref<Engine::GameObject>> Levels;  // level templates, in play order
+    std::vector<LevelTemplate> Levels;  // level templates, in play order, each loaded when first chosen
     int32_t DefaultRoundReward = 50;
     int32_t RoundRewardIncreasePerInterval = 10;
     int32_t RoundRewardIncreaseInterval = 0;  // rounds per interval; below 1 the reward never increases

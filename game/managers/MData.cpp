@@ -42,19 +42,34 @@ Engine::Task<void> MData::ManagerInitialization() {
     for (size_t i = 0; i < CurrentSquad.size(); ++i)
         BindIntRP(CurrentSquad[i], SQUAD_MEMBER_KEY_PREFIX + std::to_string(i), -1, false);
 
-    RepairLoadedValues();
+    // A repair is saved at once: otherwise every run until the next save would repair it again.
+    if (RepairLoadedValues()) SaveData();
     LevelIndicator.SetValue(Level.Value());
     co_return;
 }
 
-void MData::RepairLoadedValues() {
+bool MData::RepairLoadedValues() {
+    bool repaired = false;
+    // Counters and amounts that can't be negative: one error each and the sound value.
+    auto atLeast = [&](Engine::ReactiveProperty<int32_t>& value, const char* name, int32_t sound) {
+        if (value.Value() >= 0) return;
+        LogError(std::string("Stored ") + name + " " + std::to_string(value.Value()) +
+                 " is negative; set to " + std::to_string(sound));
+        value.SetValue(sound);
+        repaired = true;
+    };
     if (Level.Value() < 0) {
         LogError("Stored Level " + std::to_string(Level.Value()) + " is negative; starting from level 0");
         Level.SetValue(0);
+        repaired = true;
     }
+    atLeast(Money, "Money", 0);
+    atLeast(GamesPlayed, "GamesPlayed", 0);
+    atLeast(MaxSpawnCharges, "MaxSpawnCharges", std::max(_mConfig->Core()->BaseMaxSpawnCharges, 0));
     const Configs::HeroProgressionConfig* progression = _mConfig->HeroProgression();
     int top = progression->LevelCount() - 1;
-    if (top < 0) return;  // no hero levels to check against (MConfig reported it)
+    if (top < 0) return repaired;  // no hero levels to check against (MConfig reported it)
+    bool repairedAny = repaired;
     for (size_t i = 0; i < CurrentSquad.size(); ++i) {
         int32_t stored = CurrentSquad[i].Value();
         int32_t repaired = std::clamp(stored, -1, top);
@@ -62,6 +77,7 @@ void MData::RepairLoadedValues() {
         LogError("Stored level " + std::to_string(stored) + " of squad slot " + std::to_string(i) +
                  " is outside the hero levels; set to " + std::to_string(repaired));
         CurrentSquad[i].SetValue(repaired);
+        repairedAny = true;
     }
     int32_t spawn = MergeSpawnLevel.Value();
     if (spawn < 0 || spawn > top) {
@@ -69,7 +85,9 @@ void MData::RepairLoadedValues() {
         LogError("Stored MergeSpawnLevel " + std::to_string(spawn) + " is outside the hero levels; set to " +
                  std::to_string(repaired));
         MergeSpawnLevel.SetValue(repaired);
+        repairedAny = true;
     }
+    return repairedAny;
 }
 
 std::vector<int32_t> MData::GetSquadLevels() const {

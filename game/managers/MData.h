@@ -27,9 +27,10 @@ class MConfig;
 //
 // Initialization waits for MConfig; without it nothing is bound and MData never registers.
 // Stored values that would break their readers are repaired as they load, with one error each: a
-// negative Level becomes 0, a squad slot above the top hero level becomes the top level and one
-// below -1 becomes -1, MergeSpawnLevel is kept within the hero levels. CurrentSquad is rebuilt on
-// every initialization.
+// negative Level, Money or GamesPlayed becomes 0, a negative MaxSpawnCharges becomes
+// CoreConfig.BaseMaxSpawnCharges, a squad slot above the top hero level becomes the top level and
+// one below -1 becomes -1, MergeSpawnLevel is kept within the hero levels. Repairs are saved at
+// once. CurrentSquad is rebuilt on every initialization.
 class MData : public Ambrel::Modules::Data::DataManager<MData> {
     ENGINE_OBJECT(MData, Ambrel::Modules::Data::DataManager<MData>)
 public:
@@ -62,7 +63,8 @@ protected:
     Engine::Task<void> ManagerInitialization() override;
 
 private:
-    void RepairLoadedValues();
+    // True when a value was repaired.
+    bool RepairLoadedValues();
 
     Engine::Ref<MConfig> _mConfig;
 };

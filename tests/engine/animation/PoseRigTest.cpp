@@ -169,3 +169,201 @@ TEST_F(PoseRigTest, LateWritesWinOverThePose) {
 }
 
 }  // namespace
+
+using Variant = PoseRig::PoseVariant;
+using Hold = PoseRig::HoldStyle;
+
+TEST(PoseRigKinds, WeaponWordsChooseTheHoldAndNeverTheFamily) {
+    struct {
+        const char* clip;
+        Kind kind;
+        Variant variant;
+        Hold hold;
+    } cases[] = {
+        {"Shotgun Idle", Kind::Idle, Variant::Plain, Hold::Hip},
+        {"Shotgun Run", Kind::Run, Variant::Plain, Hold::Hip},
+        {"Shotgun Shot", Kind::Shot, Variant::Plain, Hold::Hip},
+        {"Pistol Idle", Kind::Idle, Variant::Plain, Hold::OneHand},
+        {"Uzi Shot", Kind::Shot, Variant::Plain, Hold::Compact},
+        {"Rifle Idle", Kind::Idle, Variant::Plain, Hold::Shouldered},
+        {"Crossbow Run", Kind::Run, Variant::Plain, Hold::Braced},
+        {"DashBWD_NoWeapon_Anim", Kind::Run, Variant::DashBack, Hold::None},
+        {"JumpAir_NoWeapon_Anim", Kind::Jump, Variant::Plain, Hold::None},
+        {"Rejected", Kind::Dead, Variant::Rejected, Hold::None},
+        {"Sweep Fall", Kind::Dead, Variant::Plain, Hold::None},
+        {"Chicken Dance", Kind::Dance, Variant::ChickenDance, Hold::None},
+        {"Ymca Dance", Kind::Dance, Variant::YmcaDance, Hold::None},
+        {"Samba Dancing", Kind::Dance, Variant::SambaDance, Hold::None},
+        {"Dance", Kind::Dance, Variant::Plain, Hold::None},
+    };
+    for (auto& c : cases) {
+        PoseRig::PoseClip clip = PoseRig::Classify(c.clip);
+        EXPECT_EQ(clip.kind, c.kind) << c.clip;
+        EXPECT_EQ(clip.variant, c.variant) << c.clip;
+        EXPECT_EQ(clip.hold, c.hold) << c.clip;
+    }
+}
+
+// Mean absolute difference of two clips' poses over one cycle (degrees and scaled offsets).
+float PoseDistance(const char* a, const char* b) {
+    float sum = 0.0f;
+    const int samples = 32;
+    for (int i = 0; i < samples; ++i) {
+        float t = float(i) / samples;
+        PoseRig::Pose pa = PoseRig::Evaluate(PoseRig::Classify(a), t, true);
+        PoseRig::Pose pb = PoseRig::Evaluate(PoseRig::Classify(b), t, true);
+        for (int p = 0; p < PoseRig::PART_COUNT; ++p)
+            for (int k = 0; k < 3; ++k)
+                sum += std::fabs(pa[p].euler[k] - pb[p].euler[k]) +
+                       100.0f * std::fabs(pa[p].offset[k] - pb[p].offset[k]);
+    }
+    return sum / samples;
+}
+
+TEST(PoseRigPoses, DancesHoldsAndSpecialMovesAreEachTheirOwn) {
+    // Each group must be told apart pairwise: a copy-paste of one pose into another fails here.
+    std::vector<std::vector<const char*>> groups = {
+        {"Chicken Dance", "Ymca Dance", "Samba Dancing"},
+        {"Pistol Idle", "Uzi Idle", "Shotgun Idle", "Rifle Idle", "Crossbow Idle"},
+        {"Pistol Shot", "Uzi Shot", "Shotgun Shot", "Rifle Shot", "Crossbow Shot"},
+        {"Pistol Run", "DashBWD_NoWeapon_Anim", "JumpAir_NoWeapon_Anim"},
+        {"Rejected", "Sweep Fall", "Pistol Idle"},
+    };
+    for (auto& g : groups)
+        for (size_t i = 0; i < g.size(); ++i)
+            for (size_t j = i + 1; j < g.size(); ++j)
+                EXPECT_GT(PoseDistance(g[i], g[j]), 10.0f) << g[i] << " looks like " << g[j];
+}
+
+TEST(PoseRigPoses, EachSpecialPoseReadsAsItsName) {
+    auto at = [](const char* clip, float t) { return PoseRig::Evaluate(PoseRig::Classify(clip), t, true); };
+    // Rejected: still standing, head hanging and shoulders hunched, all through the cycle.
+    for (float t : {0.0f, 0.3f, 0.7f}) {
+        PoseRig::Pose p = at("Rejected", t);
+        EXPECT_LT(std::fabs(p[PoseRig::Body].euler.x), 5.0f);
+        EXPECT_GT(p[PoseRig::Torso].euler.x, 10.0f);
+        EXPECT_GT(p[PoseRig::Torso].euler.x + p[PoseRig::Head].euler.x, 28.0f) << "the head hangs";
+    }
+    // Dash back: leaning into it with the arms swept behind (x > 0 swings an arm back).
+    PoseRig::Pose dash = at("DashBWD_NoWeapon_Anim", 0.25f);
+    EXPECT_GT(dash[PoseRig::Body].euler.x, 10.0f);
+    EXPECT_GT(dash[PoseRig::LeftArm].euler.x, 30.0f);
+    EXPECT_GT(dash[PoseRig::RightArm].euler.x, 30.0f);
+    // YMCA: the first letter has both arms up and apart, the last both up and close together.
+    PoseRig::Pose y = at("Ymca Dance", 0.1f), a = at("Ymca Dance", 0.85f);
+    EXPECT_LT(y[PoseRig::LeftArm].euler.z, -120.0f);
+    EXPECT_GT(y[PoseRig::RightArm].euler.z, 120.0f);
+    EXPECT_LT(a[PoseRig::LeftArm].euler.z, y[PoseRig::LeftArm].euler.z);
+    // Shooting raises a pistol from its lowered ready position to the aim.
+    EXPECT_LT(at("Pistol Shot", 0.5f)[PoseRig::RightArm].euler.x,
+              at("Pistol Idle", 0.5f)[PoseRig::RightArm].euler.x - 15.0f);
+}
+
+// A model that carries two looks (one shown at a time) and a weapon in a shared holder.
+class PoseRigTwoBodies : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AnimatorLayer& base = controller.AddLayer("Base");
+        controller.AddState(base, "Rifle Idle", 1.0f);
+        controller.AddState(base, "Sweep Fall", 1.0f, false);
+        controller.AddState(base, "Samba Dancing", 1.0f);
+        std::string error;
+        ASSERT_TRUE(controller.Build(error)) << error;
+
+        hero = GameObject::Create("Hero");
+        hero->SetActive(false);
+        for (int i = 0; i < 2; ++i) {
+            looks[i] = GameObject::Create(i ? "Tall" : "Small", &hero->GetTransform());
+            GameObject* body = GameObject::Create("Body", &looks[i]->GetTransform());
+            body->GetTransform().SetLocalPosition({0, 0.4f + 0.2f * i, 0});
+            GameObject* torso = GameObject::Create("Torso", &body->GetTransform());
+            GameObject* arm = GameObject::Create("RightArm", &torso->GetTransform());
+            arm->GetTransform().SetLocalPosition({0.25f, 0.4f, 0});
+            hands[i] = GameObject::Create("RightHand", &arm->GetTransform());
+            hands[i]->GetTransform().SetLocalPosition({0, -0.3f, 0});
+            for (const char* n : {"Head", "LeftArm"})
+                GameObject::Create(n, &torso->GetTransform());
+            for (const char* n : {"LeftLeg", "RightLeg"})
+                GameObject::Create(n, &body->GetTransform());
+        }
+        looks[1]->SetActive(false);
+        weapons = GameObject::Create("Weapons", &hero->GetTransform());
+        animator = hero->AddComponent<Animator>();
+        animator->SetController(&controller);
+        rig = hero->AddComponent<PoseRig>();
+        rig->SetHeldName("Weapons");
+        hero->SetActive(true);
+    }
+    Vector3 Forward(Transform& t) { return t.GetRotation() * Vector3(0, 0, 1); }
+
+    Application app;
+    AnimatorController controller;
+    GameObject* hero = nullptr;
+    GameObject* looks[2] = {};
+    GameObject* hands[2] = {};
+    GameObject* weapons = nullptr;
+    Animator* animator = nullptr;
+    PoseRig* rig = nullptr;
+};
+
+TEST_F(PoseRigTwoBodies, PosesTheShownBodyAndCarriesTheWeaponInItsHand) {
+    EXPECT_EQ(rig->PartCount(PoseRig::Torso), 2);
+    animator->Play("Rifle Idle");
+    app.Step(DT);
+    EXPECT_EQ(rig->GetPart(PoseRig::Torso)->GetGameObject().GetTransform().GetParent()->GetParent(),
+              &looks[0]->GetTransform());
+    EXPECT_EQ(weapons->GetTransform().GetParent(), &hands[0]->GetTransform());
+    EXPECT_LT(glm::distance(weapons->GetTransform().GetPosition(), hands[0]->GetTransform().GetPosition()),
+              1e-4f);
+    // Aiming: the weapon faces where the torso faces although the arm is raised.
+    Transform& torso = *rig->GetPart(PoseRig::Torso);
+    EXPECT_GT(glm::dot(Forward(weapons->GetTransform()), Forward(torso)), 0.999f);
+    Quaternion hiddenTorso = looks[1]->GetTransform().GetChild(0)->GetChild(0)->GetLocalRotation();
+    EXPECT_NEAR(std::fabs(hiddenTorso.w), 1.0f, 1e-6f) << "a hidden look keeps its rest pose";
+
+    // The level changes: the other look is shown and the weapon moves into its hand.
+    looks[0]->SetActive(false);
+    looks[1]->SetActive(true);
+    app.Step(DT);
+    EXPECT_EQ(weapons->GetTransform().GetParent(), &hands[1]->GetTransform());
+    EXPECT_TRUE(weapons->IsActiveInHierarchy());
+    EXPECT_EQ(rig->GetPart(PoseRig::Torso), looks[1]->GetTransform().GetChild(0)->GetChild(0));
+    EXPECT_GT(glm::dot(Forward(weapons->GetTransform()), Forward(*rig->GetPart(PoseRig::Torso))), 0.999f);
+}
+
+TEST_F(PoseRigTwoBodies, FreePosesLetTheWeaponTurnWithTheHand) {
+    animator->Play("Samba Dancing", 0, 0.25f);
+    app.Step(DT);
+    Transform& torso = *rig->GetPart(PoseRig::Torso);
+    EXPECT_LT(glm::dot(Forward(weapons->GetTransform()), Forward(torso)), 0.99f)
+        << "a dancing arm swings the weapon along";
+    EXPECT_GT(glm::dot(Forward(weapons->GetTransform()), Forward(hands[0]->GetTransform())), 0.999f);
+}
+
+float Heading(const Transform& t) {
+    Vector3 f = t.GetRotation() * Vector3(0, 0, 1);
+    return std::atan2(f.x, f.z) * Math::RAD2DEG;
+}
+
+TEST_F(PoseRigTwoBodies, TurnSourcesTurnTheShownLegsAndTorsoAndTheWeaponFollows) {
+    GameObject* legs = GameObject::Create("LegsTurn", &hero->GetTransform());
+    GameObject* torsoTurn = GameObject::Create("TorsoTurn", &hero->GetTransform());
+    rig->SetTurnSources(&legs->GetTransform(), &torsoTurn->GetTransform());
+    hero->GetTransform().SetRotation(Math::Euler({0, 30, 0}));  // the rig's own heading does not count
+    animator->Play("Rifle Idle");
+    app.Step(DT);
+    float body0 = Heading(*rig->GetPart(PoseRig::Body)), torso0 = Heading(*rig->GetPart(PoseRig::Torso));
+
+    legs->GetTransform().SetEulerAngles({0, 30 + 60, 0});
+    torsoTurn->GetTransform().SetEulerAngles({0, 30 - 45, 0});
+    app.Step(DT);
+    EXPECT_NEAR(Heading(*rig->GetPart(PoseRig::Body)) - body0, 60.0f, 0.5f);
+    EXPECT_NEAR(Heading(*rig->GetPart(PoseRig::Torso)) - torso0, -45.0f, 0.5f);
+    EXPECT_GT(glm::dot(Forward(weapons->GetTransform()), Forward(*rig->GetPart(PoseRig::Torso))), 0.999f);
+
+    // The other look turns the same way once it is shown.
+    looks[0]->SetActive(false);
+    looks[1]->SetActive(true);
+    app.Step(DT);
+    EXPECT_NEAR(Heading(*rig->GetPart(PoseRig::Body)) - body0, 60.0f, 0.5f);
+}

@@ -82,6 +82,27 @@ TEST_F(NavigationTest, PathsGoAroundTheWallAndAreOnlyPartialToTheIsland) {
     EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
 }
 
+TEST_F(NavigationTest, KeepingTheLargestAreaDropsIslandsAndObstacleTops) {
+    // A crate-like block with a wide top: without the setting its top is walkable on its own.
+    Box("Block", {-6, 1, -6}, {4, 2, 4});
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({-6, 2.2f, -6}, hit, 0.5f));
+    EXPECT_NEAR(hit.position.y, 2, 0.2f);
+    ASSERT_TRUE(NavMesh::SamplePosition({30, 0, 0}, hit, 0.5f));
+
+    NavMeshBuildSettings settings = surface->GetSettings();
+    settings.keepLargestArea = true;
+    surface->SetSettings(settings);
+    ASSERT_TRUE(surface->BuildNavMesh());
+    EXPECT_FALSE(surface->LastBuildWasCached()) << "the setting is part of the build's identity";
+    EXPECT_FALSE(NavMesh::SamplePosition({30, 0, 0}, hit, 2.0f)) << "the island";
+    ASSERT_TRUE(NavMesh::SamplePosition({-6, 2.2f, -6}, hit, 4.0f));
+    EXPECT_NEAR(hit.position.y, 0, 0.2f) << "the nearest point is on the floor beside the block";
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 5}, NavMesh::ALL_AREAS, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+}
+
 TEST_F(NavigationTest, AnAgentWalksAroundTheWallToItsDestination) {
     RunFrames(1);
     NavMeshAgent* agent = Agent({0, 0, -5});

@@ -172,6 +172,11 @@ TEST(JsonSerializer, BadTextFailsWithOneMessageAndChangesNothing) {
          "field 'position': wrong value type: expected an array of 3 numbers"},
         {R"({"unlocked": 1})", "field 'unlocked': wrong value type: expected true or false"},
         {R"({"level": 3, "target": {"object": "Nowhere"}})", "field 'target': missing reference"},
+        {R"({"level": 3, "speed": 1e400})", "not valid JSON (number 1e400 is out of range)"},
+        {R"({"level": 3, "level": 4})", "not valid JSON (key '/level' is given twice)"},
+        {R"({"squad": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
+         "not valid JSON (nested deeper than 64 levels"},
+        {R"({"rarity": 77})", "field 'rarity': value 77 is none of"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

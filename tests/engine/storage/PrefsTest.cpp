@@ -357,12 +357,14 @@ void MakeOurStore(const std::filesystem::path& file, int keys) {
 }  // namespace
 
 // A file that is not ours is renamed aside whole, one error names both paths, and a fresh store
-// works in its place.
+// works in its place. Our own store with damaged pages also has its readable rows salvaged into
+// the fresh store, with a second error saying so.
 TEST_F(PrefsTest, DamagedOrForeignFileIsSetAsideAndAFreshStoreBegins) {
     struct Case {
         const char* name;
         void (*make)(const std::filesystem::path& file);
         const char* reason;
+        bool salvages = false;
     };
     const std::vector<Case> cases = {
         {"random bytes",
@@ -392,6 +394,14 @@ TEST_F(PrefsTest, DamagedOrForeignFileIsSetAsideAndAFreshStoreBegins) {
              Sql(f, "PRAGMA user_version = 2;");
          },
          "schema version 2"},
+        {"our store with a header SQLite can't use",
+         [](const std::filesystem::path& f) {
+             MakeOurStore(f, 3);
+             std::string bytes = ReadBytes(f);
+             bytes[47] = 9;  // schema format number 9 (1 to 4 exist)
+             WriteBytes(f, bytes);
+         },
+         "unsupported file format", true},
         {"our store with damaged pages",
          [](const std::filesystem::path& f) {
              MakeOurStore(f, 200);
@@ -401,7 +411,7 @@ TEST_F(PrefsTest, DamagedOrForeignFileIsSetAsideAndAFreshStoreBegins) {
                  bytes[i] = char(0xA5);
              WriteBytes(f, bytes);
          },
-         "damaged: "},
+         "damaged: ", true},
     };
     // "prefs.sqlite.corrupt-YYYYMMDD-HHMMSS"
     auto asideName = [](const std::string& name) {
@@ -422,9 +432,19 @@ TEST_F(PrefsTest, DamagedOrForeignFileIsSetAsideAndAFreshStoreBegins) {
 
         auto prefs = Reopen();
         EXPECT_TRUE(prefs->IsPersistent());
-        EXPECT_EQ(prefs->Count(), 0u);
-        ASSERT_EQ(Errors(), 1);
-        const std::string& error = log->Records().back().text;
+        const size_t salvaged = prefs->Count();
+        if (c.salvages) {
+            // Here no row reads (the table's root page, or the schema, is gone);
+            // ADamagedStoreHasItsReadableRowsSalvaged damages a leaf.
+            EXPECT_EQ(salvaged, 0u);
+            ASSERT_EQ(Errors(), 2);
+            EXPECT_EQ(log->Records().back().text,
+                      "Prefs: no row of the damaged store could be read; every stored value is lost");
+        } else {
+            EXPECT_EQ(salvaged, 0u);
+            ASSERT_EQ(Errors(), 1);
+        }
+        const std::string& error = log->Records().front().text;
         EXPECT_NE(error.find(File().string()), std::string::npos) << error;
         EXPECT_NE(error.find("moved it to"), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
@@ -443,9 +463,67 @@ TEST_F(PrefsTest, DamagedOrForeignFileIsSetAsideAndAFreshStoreBegins) {
         prefs.reset();
         auto disk = Reopen();
         EXPECT_EQ(disk->GetInt("fresh"), 1);
-        EXPECT_EQ(disk->Count(), 1u);
-        EXPECT_EQ(Errors(), 1);
+        EXPECT_EQ(disk->Count(), salvaged + 1);
+        EXPECT_EQ(Errors(), c.salvages ? 2 : 1);
     }
+}
+
+// Every row of a damaged store that still reads reaches the fresh store on disk with its value,
+// and the report names the key range that was lost; nothing outside that range is missing.
+TEST_F(PrefsTest, ADamagedStoreHasItsReadableRowsSalvaged) {
+    {
+        Prefs prefs(File());
+        for (int i = 0; i < 300; ++i) {
+            char key[16];
+            std::snprintf(key, sizeof key, "key%03d", i);
+            prefs.SetString(key, std::string(150, char('a' + i % 26)));
+        }
+        prefs.SetInt("Money", 1234);
+        prefs.SetFloat("Volume", 0.5f);
+        ASSERT_TRUE(prefs.Save());
+    }
+    std::string bytes = ReadBytes(File());
+    ASSERT_GT(bytes.size(), 8 * 4096u);
+    for (size_t i = 5 * 4096 + 100; i < 6 * 4096; ++i)  // one leaf page in the middle
+        bytes[i] = char(0x5A);
+    WriteBytes(File(), bytes);
+
+    { Prefs damaged(File()); }
+    ASSERT_EQ(Errors(), 2);
+    const std::string report = log->Records().back().text;
+    // "…; lost: the rows after "key123" and before "key140", which could not be read" (either
+    // bound is left out when the damage reaches that end)
+    auto quoted = [&](const char* after) {
+        size_t at = report.find(after);
+        if (at == std::string::npos) return std::string();
+        at += std::strlen(after);
+        return report.substr(at, report.find('"', at) - at);
+    };
+    std::string from = quoted("after \""), to = quoted("before \"");
+    ASSERT_TRUE(!from.empty() || !to.empty()) << report;
+    EXPECT_NE(report.find(", which could not be read"), std::string::npos) << report;
+
+    auto disk = Reopen();
+    EXPECT_EQ(Errors(), 2);  // the fresh store is sound
+    EXPECT_EQ(disk->GetInt("Money"), 1234);
+    EXPECT_FLOAT_EQ(disk->GetFloat("Volume"), 0.5f);
+    int lost = 0;
+    for (int i = 0; i < 300; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "key%03d", i);
+        if (disk->HasKey(key)) {
+            EXPECT_EQ(disk->GetString(key), std::string(150, char('a' + i % 26))) << key;
+        } else {
+            ++lost;
+            EXPECT_GT(std::string(key), from) << key << " was lost outside the reported range";
+            if (!to.empty()) {
+                EXPECT_LT(std::string(key), to) << key << " was lost outside the reported range";
+            }
+        }
+    }
+    EXPECT_GT(lost, 0);
+    EXPECT_NE(report.find("salvaged " + std::to_string(disk->Count()) + " value(s)"), std::string::npos)
+        << report;
 }
 
 TEST_F(PrefsTest, ASecondBadFileInTheSameSecondDoesNotReplaceTheFirst) {
@@ -462,14 +540,19 @@ TEST_F(PrefsTest, ASecondBadFileInTheSameSecondDoesNotReplaceTheFirst) {
     EXPECT_EQ(Errors(), 2);
 }
 
-TEST_F(PrefsTest, EmptyFileIsAFreshStoreWithoutError) {
+// A store truncated to nothing starts fresh, and says that what it held is lost.
+TEST_F(PrefsTest, EmptyFileIsAFreshStoreWithOneError) {
     WriteBytes(File(), "");
     Prefs prefs(File());
     EXPECT_TRUE(prefs.IsPersistent());
+    ASSERT_EQ(Errors(), 1);
+    EXPECT_EQ(log->Records()[0].text,
+              "Prefs: '" + File().string() +
+                  "' is empty (0 bytes): whatever it stored is lost; a fresh store begins");
     prefs.SetInt("a", 1);
     ASSERT_TRUE(prefs.Save());
     EXPECT_EQ(Reopen()->GetInt("a"), 1);
-    EXPECT_EQ(Errors(), 0);
+    EXPECT_EQ(Errors(), 1);
 }
 
 // A file that can't be opened is not damaged: it is left where it is, and the store works in memory.

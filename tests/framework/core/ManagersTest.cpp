@@ -243,6 +243,25 @@ TEST_F(ManagersTest, AfterShutdownResolveYieldsNone) {
     RunFrames(1);  // the destroy skips the registry
 }
 
+// Quitting disables and destroys every manager after the registry has gone: they find no registry
+// without asking for one. Asking once it has gone is a real late access and still warns.
+TEST_F(ManagersTest, QuittingIsQuietButLateAccessWarns) {
+    Place<MAlpha>("Alpha");
+    Place<MBeta>("Beta");
+    Place<MAborting>("Aborting");
+    RunFrames(3);
+    ASSERT_NE(Managers::Resolve<MBeta>(), nullptr);
+    App().Quit(0);
+    App().Shutdown();
+    EXPECT_EQ(LogSink().Count("already destroyed"), 0);
+    EXPECT_EQ(MAlpha::disables, 1) << "the manager was disabled at quit";
+    EXPECT_EQ(Managers::Resolve<MAlpha>(), nullptr);
+    EXPECT_EQ(LogSink().Count(Engine::LogLevel::Warning,
+                              "[Singleton] Instance 'Ambrel.Core.ManagersCore.ManagersContainer' already "
+                              "destroyed. Returning null."),
+              1);
+}
+
 TEST_F(ManagersTest, RegisteringNoneIsAnArgumentError) {
     EXPECT_THROW(ManagersContainer::Instance()->RegisterManager<MAlpha>(nullptr), std::invalid_argument);
     EXPECT_THROW(ManagersContainer::Instance()->UnregisterManager<MAlpha>(nullptr), std::invalid_argument);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "engine/async/Delays.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "framework/core/Managers.h"
+#include "framework/ecs/BaseSystem.h"
 #include "framework/ui/UIManager.h"
 #include "game/app/AppCore.h"
+#include "game/managers/MWorld.h"
 #include "support/EngineFixture.h"
 
 namespace GameTests {
@@ -19,6 +22,14 @@ protected:
     }
 };
 ENGINE_REGISTER(MGivesUp, t) {}
+
+// A system whose enabling never ends.
+class SNeverReady : public Ambrel::Core::ECS::BaseSystem {
+    ENGINE_OBJECT(SNeverReady, Ambrel::Core::ECS::BaseSystem)
+protected:
+    Engine::Task<> OnSystemEnable() override { co_await Engine::Delay(1.0e9); }
+};
+ENGINE_REGISTER(SNeverReady, t) {}
 
 }  // namespace GameTests
 
@@ -69,19 +80,46 @@ TEST_F(AppCoreTest, AManagerThatNeverRegistersDelaysStartUpByTheTimeLimit) {
     ASSERT_TRUE(Engine::SceneManager::Instance().LoadScene("MainScene"));
     RunFrames(5);
     EXPECT_FALSE(AppCore::AppInitialized().Value());
+    auto* world = Ambrel::Core::ManagersCore::Managers::Resolve<Tarnwick::AppManagers::MWorld>();
+    ASSERT_NE(world, nullptr);
+    EXPECT_FALSE(world->CurrentLevel.Value()) << "the level is preloaded only once every manager is there";
     AdvanceRealTime(Ambrel::Core::ManagersCore::ManagersContainer::DEFAULT_TIMEOUT);
     RunFrames(2);
     EXPECT_TRUE(AppCore::AppInitialized().Value());
     EXPECT_LT(IndexOf(LogSink(), "Awaiting for GameTests.MGivesUp Manager timed out!"),
               IndexOf(LogSink(), "Application initialized"));
-
-    // This scene has no configuration manager: after its own time limit the run ends with status 1.
+    EXPECT_TRUE(world->CurrentLevel.Value()) << "the first level is loaded before the start-up completes";
     EXPECT_FALSE(App().IsQuitRequested());
+}
+
+TEST_F(AppCoreTest, WithoutAWorldManagerTheRunEndsWithStatus1) {
+    ASSERT_TRUE(Engine::SceneManager::Instance().LoadScene("NoWorld"));
+    RunFrames(3);
     AdvanceRealTime(Ambrel::Core::ManagersCore::ManagersContainer::DEFAULT_TIMEOUT);
     RunFrames(2);
-    EXPECT_TRUE(LogSink().Contains("Couldn't resolve Tarnwick.AppManagers.MConfig; the game cannot start"));
+    EXPECT_TRUE(LogSink().Contains("Couldn't resolve Tarnwick.AppManagers.MWorld; the game cannot start"));
+    EXPECT_FALSE(AppCore::AppInitialized().Value());
     EXPECT_TRUE(App().IsQuitRequested());
     EXPECT_EQ(App().ExitCode(), 1);
+}
+
+// A system that never finishes initializing ends the start-up after the systems' time limit,
+// through the failure path, instead of leaving the loading screen up for ever.
+TEST_F(AppCoreTest, ASystemThatNeverInitializesEndsTheRunAfterTheTimeLimit) {
+    ASSERT_TRUE(Engine::SceneManager::Instance().LoadScene("StuckSystem"));
+    RunFrames(5);
+    AdvanceRealTime(AppCore::SYSTEMS_TIMEOUT - 1.0);
+    RunFrames(2);
+    EXPECT_FALSE(App().IsQuitRequested());
+    AdvanceRealTime(1.0);
+    RunFrames(2);
+    EXPECT_TRUE(App().IsQuitRequested());
+    EXPECT_EQ(App().ExitCode(), 1);
+    EXPECT_EQ(
+        LogSink().Count(Engine::LogLevel::Error,
+                        "The systems have not finished initializing after 60 seconds; the game cannot start"),
+        1);
+    EXPECT_FALSE(AppCore::AppInitialized().Value());
 }
 
 }  // namespace

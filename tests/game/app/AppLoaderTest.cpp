@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -57,5 +58,51 @@ TEST_F(AppLoaderTest, FadesOutAndGoesAwayAfterInitialization) {
     RunFrames(4, 0.1f);
     EXPECT_FALSE(alive) << "the loader destroys itself 0.5 s after the start-up";
 }
+
+// A run that ends while the main scene is still loading unwinds the loader's waits: the sanitizer
+// build finds no frame left behind when the process exits.
+TEST_F(AppLoaderTest, ARunEndingMidLoadLeavesNoWaitingFrames) {
+    RunFrames(1, 0.1f);
+    EXPECT_EQ(Engine::SceneManager::Instance().GetSceneByName("MainScene"), nullptr);
+}
+
+struct BrokenStart {
+    const char* root;  // under tests/assets/bad/
+    const char* reason;
+    friend void PrintTo(const BrokenStart& c, std::ostream* os) { *os << c.root; }
+};
+
+class StartUpThatCannotFinish : public EngineFixture, public ::testing::WithParamInterface<BrokenStart> {
+protected:
+    void TearDown() override {
+        Engine::AssetDatabase::SetRoot(TARNWICK_TEST_ASSETS_DIR);
+        EngineFixture::TearDown();
+    }
+};
+
+// A main scene that can't load, or one without the start-up driver, ends the run with status 1 and
+// the reason in the log within a few frames, instead of "Loading..." for ever. The caption itself is
+// never logged.
+TEST_P(StartUpThatCannotFinish, ReachesTheFailurePath) {
+    Engine::AssetDatabase::SetRoot(std::string(TARNWICK_TEST_ASSETS_DIR) + "/bad/" + GetParam().root);
+    ASSERT_TRUE(Engine::SceneManager::Instance().LoadScene("Loader"));
+    RunFrames(20, 0.1f);
+    EXPECT_TRUE(App().IsQuitRequested());
+    EXPECT_EQ(App().ExitCode(), 1);
+    EXPECT_EQ(LogSink().Count(Engine::LogLevel::Error, GetParam().reason), 1);
+    EXPECT_EQ(LogSink().Count("Loading."), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartUpThatCannotFinish,
+    ::testing::Values(BrokenStart{"startup", "Couldn't load MainScene; the game cannot start"},
+                      BrokenStart{"startup-noapp",
+                                  "MainScene has no Tarnwick.AppCore.AppCore; the game cannot start"}),
+    [](const auto& info) {
+        std::string name = info.param.root;
+        for (char& ch : name)
+            if (ch == '-') ch = '_';
+        return name;
+    });
 
 }  // namespace

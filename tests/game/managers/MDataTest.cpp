@@ -207,8 +207,15 @@ TEST_F(MDataTest, StoredValuesOutsideTheirRangeAreRepairedAsTheyLoad) {
     Store().SetInt("SquadMember_2", 14);
     Store().SetInt("SquadMember_3", -1);
     Store().SetInt("MergeSpawnLevel", 50);
+    Store().SetInt("Money", -250);
+    Store().SetInt("GamesPlayed", -1);
+    Store().SetInt("MaxSpawnCharges", -3);
+    ASSERT_TRUE(Store().Save());
     MData* data = StartManagers();
     ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Money.Value(), 0);
+    EXPECT_EQ(data->GamesPlayed.Value(), 0);
+    EXPECT_EQ(data->MaxSpawnCharges.Value(), Core().BaseMaxSpawnCharges);
     EXPECT_EQ(data->Level.Value(), 0);
     EXPECT_EQ(data->LevelIndicator.Value(), 0);
     EXPECT_EQ(data->CurrentSquad[0].Value(), 14) << "the top hero level";
@@ -217,7 +224,31 @@ TEST_F(MDataTest, StoredValuesOutsideTheirRangeAreRepairedAsTheyLoad) {
     EXPECT_EQ(data->CurrentSquad[3].Value(), -1);
     EXPECT_EQ(data->MergeSpawnLevel.Value(), 14);
     EXPECT_EQ(Store().GetInt("SquadMember_0"), 14);
-    EXPECT_EQ(Errors(), 4);
+    EXPECT_EQ(Errors(), 7);
+    EXPECT_EQ(LogSink().Count(Engine::LogLevel::Error, "Stored Money -250 is negative; set to 0"), 1);
+    // The repairs reached the disk at once (none of these keys flushes on its own), so the next
+    // run finds sound values and repairs nothing.
+    auto disk = OpenSecondStore();
+    EXPECT_EQ(disk->GetInt("Money", -9), 0);
+    EXPECT_EQ(disk->GetInt("GamesPlayed", -9), 0);
+    EXPECT_EQ(disk->GetInt("MaxSpawnCharges", -9), Core().BaseMaxSpawnCharges);
+    EXPECT_EQ(disk->GetInt("SquadMember_0", -9), 14);
+    EXPECT_EQ(disk->GetInt("SquadMember_1", -9), -1);
+    EXPECT_EQ(disk->GetInt("MergeSpawnLevel", -9), 14);
+}
+
+// Without a repaired Level (whose key flushes), the other repairs are saved all the same, so a
+// killed run does not bring the bad values back.
+TEST_F(MDataTest, ARepairIsSavedEvenWhenNoFlushingKeyChanges) {
+    Store().SetInt("SquadMember_4", 99);
+    Store().SetInt("GamesPlayed", -8);
+    ASSERT_TRUE(Store().Save());
+    MData* data = StartManagers();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(Errors(), 2);
+    auto disk = OpenSecondStore();
+    EXPECT_EQ(disk->GetInt("SquadMember_4", -9), 14);
+    EXPECT_EQ(disk->GetInt("GamesPlayed", -9), 0);
 }
 
 TEST_F(MDataTest, DamagedChargeTimeFallsBackToNowAndStartUpGoesOn) {
