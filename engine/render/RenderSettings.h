@@ -37,7 +37,7 @@ enum class ShadowMode { Off, Blob, Map };
 //   "shadowResolution" texels along each side of the shadow map, 256..4096 (Map).
 //   "blobShadowHeight" the height of the ground the blobs lie on (Blob): y = 0 in our levels.
 //   {"type": "Engine.RenderSettings", "shadows": "Map", "shadowStrength": 0.6, "shadowDistance": 40}
-// Out-of-range values are clamped where they are used.
+// Defaults: Map, 0.6, 40, 0.15, 2048, 0. Out-of-range values are clamped where they are used.
 //
 // The shadow limit is the device's side of it: a cap on the scene's mode (a slow device sets
 // Blob or Off once), which scenes enabling their settings leave alone; the renderer draws
