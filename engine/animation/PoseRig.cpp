@@ -24,6 +24,8 @@ ENGINE_REGISTER(PoseRig, t) {
     t.Field("handName", &PoseRig::_handName);
     t.Field("heldName", &PoseRig::_heldName);
     t.Field("amplitude", &PoseRig::_amplitude);
+    t.Field("legsTurn", &PoseRig::_legsTurn);
+    t.Field("torsoTurn", &PoseRig::_torsoTurn);
 }
 
 namespace {
@@ -404,6 +406,14 @@ PoseRig::Pose PoseRig::Evaluate(const PoseClip& clip, float normalizedTime, bool
     return p;
 }
 
+float PoseRig::TurnOf(const Transform* source) const {
+    if (!source) return 0.0f;
+    // The source's forward seen from the rig, flattened onto the rig's ground plane.
+    Vector3 f = glm::inverse(GetTransform().GetRotation()) * (source->GetRotation() * Vector3(0, 0, 1));
+    if (f.x * f.x + f.z * f.z < 1e-8f) return 0.0f;
+    return std::atan2(f.x, f.z) * Math::RAD2DEG;
+}
+
 Animator* PoseRig::GetAnimator() const {
     if (Animator* a = _animator.Get()) return a;
     return GetGameObject().GetComponentInParent<Animator>();
@@ -494,12 +504,17 @@ void PoseRig::ApplyPose() {
             pose[part].offset += (upper[part].offset - pose[part].offset) * w;
         }
     }
+    // The turn sources' headings, as turns of the body (legs and all above) and of the torso on it.
+    float legsYaw = TurnOf(_legsTurn.Get());
+    float torsoYaw = _torsoTurn ? TurnOf(_torsoTurn.Get()) - legsYaw : 0.0f;
     for (size_t i = 0; i < PART_COUNT; ++i)
         for (const Bone& b : _bones[i]) {
             Transform* t = b.transform.Get();
             if (!t || !t->GetGameObject().IsActiveInHierarchy()) continue;
+            float yaw = i == Body ? legsYaw : (i == Torso ? torsoYaw : 0.0f);
+            Quaternion turn = yaw != 0.0f ? Math::AngleAxis(yaw, {0, 1, 0}) : Quaternion(1, 0, 0, 0);
             t->SetLocalPosition(b.restPosition + pose[i].offset);
-            t->SetLocalRotation(b.restRotation * Math::Euler(pose[i].euler));
+            t->SetLocalRotation(turn * b.restRotation * Math::Euler(pose[i].euler));
         }
     CarryHeld(aim);
 }

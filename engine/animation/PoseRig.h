@@ -45,6 +45,12 @@ struct AnimatorStateInfo;
 // that hand. While a weapon is held ready (idle, run and shot clips with a hold) it stays aligned
 // with the arm's parent (the torso), so it points where the torso faces whatever the arm does;
 // in the free poses it turns with the hand. Either way it follows later turns of the torso.
+//
+// Turn sources: a model with several bodies has no single legs or torso bone for an aiming system
+// to turn, so it turns two shared transforms instead ("legsTurn", "torsoTurn", usually empty
+// children of the rig). Their headings about the vertical axis, seen from the rig, turn the shown
+// body's Body part (legs and everything above) and its Torso on top of that, applied with the pose
+// of the next animation phase.
 class PoseRig : public Behaviour {
     ENGINE_OBJECT(PoseRig, Behaviour)
 public:
@@ -82,6 +88,10 @@ public:
     Transform* GetHeld() const { return _held.Get(); }
     // The carried object's name; parts and the held object are looked up at the first enable.
     void SetHeldName(std::string name) { _heldName = std::move(name); }
+    void SetTurnSources(Transform* legs, Transform* torso) {
+        _legsTurn = legs;
+        _torsoTurn = torso;
+    }
     // The kind last applied on a layer (Idle before the first application).
     PoseKind AppliedKind(int layer) const {
         return layer >= 0 && layer < 4 ? _applied[size_t(layer)].kind : PoseKind::Idle;
@@ -111,6 +121,7 @@ private:
     void FindParts();
     Pose LayerPose(const Animator& animator, int layer, PoseClip& clip, float& aim) const;
     void CarryHeld(float aim);
+    float TurnOf(const Transform* source) const;
 
     Ref<Animator> _animator;  // none: the first Animator on this object or above it
     std::string _bodyName = "Body";
@@ -123,6 +134,8 @@ private:
     std::string _handName = "RightHand";
     std::string _heldName;  // empty: nothing is carried
     float _amplitude = 1.0f;
+    Ref<Transform> _legsTurn;   // none: the legs keep their rest heading
+    Ref<Transform> _torsoTurn;  // none: the torso turns with the legs
 
     std::array<std::vector<Bone>, PART_COUNT> _bones;
     std::vector<Hand> _hands;

@@ -339,3 +339,31 @@ TEST_F(PoseRigTwoBodies, FreePosesLetTheWeaponTurnWithTheHand) {
         << "a dancing arm swings the weapon along";
     EXPECT_GT(glm::dot(Forward(weapons->GetTransform()), Forward(hands[0]->GetTransform())), 0.999f);
 }
+
+float Heading(const Transform& t) {
+    Vector3 f = t.GetRotation() * Vector3(0, 0, 1);
+    return std::atan2(f.x, f.z) * Math::RAD2DEG;
+}
+
+TEST_F(PoseRigTwoBodies, TurnSourcesTurnTheShownLegsAndTorsoAndTheWeaponFollows) {
+    GameObject* legs = GameObject::Create("LegsTurn", &hero->GetTransform());
+    GameObject* torsoTurn = GameObject::Create("TorsoTurn", &hero->GetTransform());
+    rig->SetTurnSources(&legs->GetTransform(), &torsoTurn->GetTransform());
+    hero->GetTransform().SetRotation(Math::Euler({0, 30, 0}));  // the rig's own heading does not count
+    animator->Play("Rifle Idle");
+    app.Step(DT);
+    float body0 = Heading(*rig->GetPart(PoseRig::Body)), torso0 = Heading(*rig->GetPart(PoseRig::Torso));
+
+    legs->GetTransform().SetEulerAngles({0, 30 + 60, 0});
+    torsoTurn->GetTransform().SetEulerAngles({0, 30 - 45, 0});
+    app.Step(DT);
+    EXPECT_NEAR(Heading(*rig->GetPart(PoseRig::Body)) - body0, 60.0f, 0.5f);
+    EXPECT_NEAR(Heading(*rig->GetPart(PoseRig::Torso)) - torso0, -45.0f, 0.5f);
+    EXPECT_GT(glm::dot(Forward(weapons->GetTransform()), Forward(*rig->GetPart(PoseRig::Torso))), 0.999f);
+
+    // The other look turns the same way once it is shown.
+    looks[0]->SetActive(false);
+    looks[1]->SetActive(true);
+    app.Step(DT);
+    EXPECT_NEAR(Heading(*rig->GetPart(PoseRig::Body)) - body0, 60.0f, 0.5f);
+}

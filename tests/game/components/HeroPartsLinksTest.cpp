@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/animation/PoseRig.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "game/components/HeroPartsLinksContainer.h"
@@ -28,9 +30,10 @@ TEST_F(PartTables, SetStateSwitchesEveryModelThatExistsAndSkipsTheRest) {
     GameObject* body = GameObject::Create("Body");
     GameObject* head = GameObject::Create("Head");
     GameObject* gun = GameObject::Create("Gun");
-    GameObject* gone = GameObject::Create("Gone");
-    Engine::Object::Destroy(gone);
+    Engine::Ref<GameObject> gone = GameObject::Create("Gone");
+    Engine::Object::Destroy(gone.Get());
     RunFrames(1);
+    ASSERT_FALSE(gone);
 
     HeroPartsLinks both{body, head};
     both.SetState(false);
@@ -189,6 +192,31 @@ TEST_F(PartTables, HeroScenesLoadWithoutErrors) {
     }
     EXPECT_EQ(LogSink().Count(Engine::LogLevel::Error), 0);
     EXPECT_EQ(LogSink().Count(Engine::LogLevel::Warning), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeroTemplate, AimingTurnsTheSharedLegsAndTorsoOfWhicheverLookIsShown) {
+    Engine::Transform* legs = hero->GetTransform().Find("LegsTurn");
+    Engine::Transform* torso = hero->GetTransform().Find("TorsoTurn");
+    ASSERT_TRUE(legs && torso);
+    auto heading = [](const Engine::Transform& t) {
+        Engine::Vector3 f = t.GetRotation() * Engine::Vector3(0, 0, 1);
+        return std::atan2(f.x, f.z) * Engine::Math::RAD2DEG;
+    };
+    legs->SetEulerAngles({0, 90, 0});
+    torso->SetEulerAngles({0, 150, 0});
+    for (int level : {0, 9, 14}) {
+        HeroType type = progression->GetTypeByLevel(level);
+        links->ShowOnly(type, progression->GetInfoByLevel(level).WeaponModelType);
+        RunFrames(1);
+        GameObject* body = links->HeroPartLinks.At(type).BodyModel.Get();
+        EXPECT_NEAR(heading(*body->GetTransform().Find("Body")), 90.0f, 0.5f) << "level " << level;
+        EXPECT_NEAR(heading(*body->GetTransform().Find("Body/Torso")), 150.0f, 25.0f)
+            << "level " << level << ": the torso faces the aim (give or take the weapon's stance)";
+    }
 }
 
 }  // namespace
