@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: play test test-asan deps configure build bench bench-floors format clean
+.PHONY: play test test-asan deps configure build bench bench-floors format clean fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,6 +33,14 @@ test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
+
+# The fuzz drivers of the test suites, with many more inputs, in the sanitizer build.
+FUZZ_INPUTS ?= 100000
+fuzz: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS) --target fuzz_assets fuzz_store
+	build/asan/tests/fuzz_assets $(FUZZ_INPUTS) 1
+	build/asan/tests/fuzz_store $$(( $(FUZZ_INPUTS) / 10 )) 1
 
 bench: build
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done

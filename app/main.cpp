@@ -345,6 +345,7 @@ int main(int argc, char** argv) {
     Engine::StartupHooks::RunAfterFirstSceneLoad();
     app.Run(options.frames);
     std::printf("Stopped after %d frames\n", Engine::Time::FrameCount());
+    std::fflush(stdout);  // before any failure line on stderr
     if (screenshot) {
         if (!Engine::Graphics::CaptureSucceeded()) {
             std::fprintf(stderr, "tarnwick: screenshot not written: %s\n",

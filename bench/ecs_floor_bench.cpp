@@ -7,6 +7,7 @@
 //                         damage system, each walking its archetype's component columns
 //   BM_Ecs_Churn/1        1,000 components enabled or disabled per frame, a system watching them
 //   BM_Ecs_Churn/0        the same churn with no system
+//   BM_Engine_BehaviourChurn  the same churn on bare engine behaviours: the engine's share
 // Each reports the heap allocations per frame in steady play (allocs_per_frame, 0 expected); the
 // churn also reports toggle_us, the part of the frame spent in the 1,000 toggles themselves (the
 // rest is the end-of-frame re-evaluation and the system's registration step).
@@ -18,6 +19,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/FloorScene.h"
 #include "engine/core/Application.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "framework/ecs/EntitiesArchetype.h"
 #include "framework/ecs/EntityComponent.h"
@@ -158,6 +160,13 @@ ENGINE_REGISTER(SWatch, t) {
     t.Declare(OnEntitiesWithComponents::Of<CToggled>());
 }
 
+// A bare engine behaviour toggled the same way: what the engine itself costs per toggle, under
+// everything the ECS adds.
+class BToggled : public Engine::Behaviour {
+    ENGINE_OBJECT(BToggled, Engine::Behaviour)
+};
+ENGINE_REGISTER(BToggled, t) {}
+
 Engine::ApplicationSettings Settings() {
     Engine::ApplicationSettings s;
     s.headless = true;
@@ -270,6 +279,44 @@ static void BM_Ecs_Churn(benchmark::State& state) {
     if (watch) state.counters["watched_end"] = double(watch->members);
 }
 BENCHMARK(BM_Ecs_Churn)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The churn on bare engine behaviours (no ECS): the engine's own share of BM_Ecs_Churn.
+static void BM_Engine_BehaviourChurn(benchmark::State& state) {
+    Engine::Application app(Settings());
+    std::vector<BToggled*> toggled;
+    toggled.reserve(BenchFloors::ENTITIES);
+    for (int i = 0; i < BenchFloors::ENTITIES; ++i)
+        toggled.push_back(Engine::GameObject::Create("E")->AddComponent<BToggled>());
+    app.Step(BenchFloors::DT);
+    for (BToggled* b : toggled)
+        b->SetEnabled(false);
+    app.Step(BenchFloors::DT);
+    const std::vector<uint32_t> batches = BenchFloors::ChurnBatches();
+    BenchFloors::Rng pick(BenchFloors::BATCH_PICK_SEED);
+    auto applyBatch = [&] {
+        const uint32_t* ids = batches.data() + size_t(pick.Below(BenchFloors::CHURN_BATCHES)) *
+                                                   BenchFloors::CHURN_PER_ITERATION;
+        for (int k = 0; k < BenchFloors::CHURN_PER_ITERATION; ++k) {
+            BToggled* b = toggled[ids[k]];
+            b->SetEnabled(!b->IsEnabled());
+        }
+    };
+    for (int w = 0; w < BenchFloors::CHURN_BATCHES; ++w) {
+        applyBatch();
+        app.Step(BenchFloors::DT);
+    }
+    FrameCounter counter;
+    for (auto _ : state) {
+        long before = BenchSupport::HeapAllocations();
+        applyBatch();
+        app.Step(BenchFloors::DT);
+        counter.allocations += BenchSupport::HeapAllocations() - before;
+        ++counter.frames;
+    }
+    counter.Report(state);
+    state.SetItemsProcessed(state.iterations() * BenchFloors::CHURN_PER_ITERATION);
+}
+BENCHMARK(BM_Engine_BehaviourChurn)->Unit(benchmark::kMicrosecond);
 
 // A bare engine frame with the same 10,000 entities and nothing changing: what every twin pays
 // for the frame itself.

@@ -1,5 +1,7 @@
 #include "engine/assets/JsonView.h"
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace Engine {
@@ -21,8 +23,9 @@ bool JsonView::IsInteger() const {
     if (!_value) return false;
     if (_value->is_number_integer()) return true;
     if (_value->is_number_float()) {
+        // Whole numbers that an int64 holds (converting anything larger would be undefined).
         double d = _value->get<double>();
-        return d == double(int64_t(d));
+        return std::fabs(d) < 9.2e18 && d == std::trunc(d);
     }
     return false;
 }
@@ -41,8 +44,17 @@ bool JsonView::AsBool() const {
 }
 int64_t JsonView::AsInt() const {
     if (!_value || !_value->is_number()) return 0;
-    if (_value->is_number_float()) return int64_t(_value->get<double>());
-    if (_value->is_number_unsigned()) return int64_t(_value->get<uint64_t>());
+    // Saturated at the int64 range, so callers' range checks see a number beyond theirs.
+    constexpr int64_t MAX = std::numeric_limits<int64_t>::max();
+    if (_value->is_number_float()) {
+        double d = _value->get<double>();
+        if (!(std::fabs(d) < 9.2e18)) return d < 0 ? std::numeric_limits<int64_t>::min() : MAX;
+        return int64_t(d);
+    }
+    if (_value->is_number_unsigned()) {
+        uint64_t u = _value->get<uint64_t>();
+        return u > uint64_t(MAX) ? MAX : int64_t(u);
+    }
     return _value->get<int64_t>();
 }
 double JsonView::AsDouble() const {
@@ -69,7 +81,8 @@ JsonView JsonView::Find(std::string_view key) const {
 
 void JsonView::ForEachMember(const std::function<void(const std::string& key, JsonView value)>& f) const {
     if (!IsObject()) return;
-    for (auto it = _value->begin(); it != _value->end(); ++it) f(it.key(), JsonView(&*it));
+    for (auto it = _value->begin(); it != _value->end(); ++it)
+        f(it.key(), JsonView(&*it));
 }
 
 const char* JsonView::KindName() const {

@@ -10,7 +10,7 @@
 namespace Engine {
 
 namespace {
-constexpr FieldRange FRAME_RATE_RANGE(1, 1000);
+constexpr FieldRange FRAME_RATE_RANGE(10, 1000);
 constexpr FieldRange FIXED_STEP_RANGE(0.001, 0.1);  // seconds: 10 to 1000 physics steps a second
 }  // namespace
 

@@ -77,7 +77,17 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
     _oneShots.erase(std::remove_if(_oneShots.begin(), _oneShots.end(),
                                    [&](const OneShot& o) { return !b.IsPlaying(o.voice); }),
                     _oneShots.end());
-    int voice = b.Play(*clip, Effective(volumeScale), false);
+    const AudioClip* take = clip;
+    if (clip->TakeCount() > 1 || clip->VolumeSpread() > 0.0f) {
+        auto next = [this] {
+            _variation ^= _variation << 13, _variation ^= _variation >> 17, _variation ^= _variation << 5;
+            return _variation;
+        };
+        if (clip->TakeCount() > 1) take = &clip->Take(int(next() % uint32_t(clip->TakeCount())));
+        if (clip->VolumeSpread() > 0.0f)
+            volumeScale *= 1.0f + clip->VolumeSpread() * (float(next() % 20001u) / 10000.0f - 1.0f);
+    }
+    int voice = b.Play(*take, Effective(volumeScale), false);
     if (voice) _oneShots.push_back({voice, volumeScale});
 }
 

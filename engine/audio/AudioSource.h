@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -13,6 +14,10 @@ namespace Engine {
 // and the main play, at volume x volumeScale. The volume, mute and pause apply to everything the
 // source is playing, one-shots included. Changing loop affects the next Play(). Disabling the
 // source stops it all; playOnAwake starts the clip each time it is enabled.
+//
+// A one-shot of a clip with takes plays one of them at random, and a clip with a volume spread
+// plays at a random volume within it (AudioClip). The draws come from the source's own generator,
+// so whether sounds play never shifts the game's random sequence.
 class AudioSource : public Behaviour {
     ENGINE_OBJECT(AudioSource, Behaviour)
 public:
@@ -56,6 +61,7 @@ private:
         float scale;
     };
     std::vector<OneShot> _oneShots;
+    uint32_t _variation = 0x2545F491u;  // xorshift32 state of the one-shot variation
 };
 
 }  // namespace Engine

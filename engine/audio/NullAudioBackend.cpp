@@ -36,6 +36,11 @@ float NullAudioBackend::VoiceVolume(int voice) const {
     return it == _voices.end() ? -1.0f : it->second.volume;
 }
 
+bool NullAudioBackend::IsPaused(int voice) const {
+    auto it = _voices.find(voice);
+    return it != _voices.end() && it->second.paused;
+}
+
 void NullAudioBackend::Update(float dt) {
     for (auto it = _voices.begin(); it != _voices.end();) {
         Voice& v = it->second;

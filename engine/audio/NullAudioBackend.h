@@ -32,6 +32,7 @@ public:
     void ClearRecords() { _played.clear(); }
     // Current volume of a playing voice (-1 when it is not playing).
     float VoiceVolume(int voice) const;
+    bool IsPaused(int voice) const;
 
 private:
     struct Voice {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -107,7 +106,6 @@ private:
     Vector3 _shapeScale{1.0f};
     int _layer = 0;
     int _worldIndex = -1;
-    uint32_t _queryStamp = 0;  // the last overlap query that reported this collider
 };
 
 }  // namespace Engine

@@ -171,7 +171,10 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Ranked> ranked;
     std::vector<RaycastHit> rayHits;
-    uint32_t queryStamp = 0;
+
+    // Colliders overlapping `shape` at `pose` into `found` → their count.
+    int Overlap(btCollisionShape& shape, const btTransform& pose, LayerMask mask,
+                QueryTriggerInteraction triggers);
     bool rayStackReady = false;
 
     // The broadphase sizes its ray-walk stack on the first ray that meets a tree: do that once,
@@ -188,28 +191,25 @@ struct PhysicsWorld::Impl {
     static Collider* ResolveCollider(const btCollisionObject* o, int childIndex) {
         if (Collider* c = AsCollider(o)) return c;
         if (Rigidbody* b = AsBody(o)) {
+            const btCollisionShape* shape = o->getCollisionShape();
+            if (shape && shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+                return static_cast<Collider*>(shape->getUserPointer());  // none on the placeholder
             const auto& shapes = b->_shapes;
             if (shapes.empty()) return nullptr;
-            if (shapes.size() == 1) return shapes.front();  // a plain shape, no compound
             if (childIndex >= 0 && size_t(childIndex) < shapes.size()) return shapes[size_t(childIndex)];
             return shapes.front();
         }
         return nullptr;
     }
 
-    // True the first time a query with this stamp reports `c`.
-    static bool FirstReport(Collider& c, uint32_t stamp) {
-        if (c._queryStamp == stamp) return false;
-        c._queryStamp = stamp;
-        return true;
-    }
-
+    // From the Bullet object alone (the broadphase hands it over anyway): its layer is kept in
+    // user index 2, and a trigger collider or a body without shapes has no contact response.
     static bool Accepts(const btCollisionObject* o, LayerMask mask, bool hitTriggers) {
-        if (Collider* c = AsCollider(o))
-            return mask.Contains(c->GetGameObject().GetLayer()) && (hitTriggers || !c->IsTrigger());
-        if (Rigidbody* b = AsBody(o))
-            return !b->_shapes.empty() && mask.Contains(b->GetGameObject().GetLayer());
-        return false;
+        int kind = o->getUserIndex();
+        if (kind != KIND_COLLIDER && kind != KIND_BODY) return false;
+        bool noResponse = (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+        if (!mask.Contains(o->getUserIndex2())) return false;
+        return kind == KIND_COLLIDER ? hitTriggers || !noResponse : !noResponse;
     }
 
     Impl() {
@@ -223,6 +223,14 @@ struct PhysicsWorld::Impl {
 
     // --- placement ---------------------------------------------------------------------------
 
+    // The collider's shape for its current scale; the shape names its collider, so a hit on a
+    // body's plain shape leads to the collider without visiting the body.
+    static btCollisionShape* MakeShape(Collider& c) {
+        btCollisionShape* shape = c.CreateShape(c._shapeScale);
+        if (shape) shape->setUserPointer(&c);
+        return shape;
+    }
+
     static Rigidbody* FindBody(const Collider& c) {
         for (GameObject* g = &c.GetGameObject(); g; g = g->GetParent())
             if (auto* rb = g->GetComponent<Rigidbody>(); rb && rb->IsInWorld()) return rb;
@@ -234,7 +242,7 @@ struct PhysicsWorld::Impl {
         c._attached = body;
         c._layer = c.GetGameObject().GetLayer();
         c._shapeScale = AbsScale(c.GetTransform());
-        c._shape = c.CreateShape(c._shapeScale);
+        c._shape = MakeShape(c);
         bool inCompound =
             body && &body->GetGameObject() == &c.GetGameObject() && !c._isTrigger && !c.IsConcave();
         if (inCompound) {
@@ -251,6 +259,7 @@ struct PhysicsWorld::Impl {
         o->setCollisionFlags(flags);
         o->setActivationState(DISABLE_DEACTIVATION);
         o->setUserIndex(KIND_COLLIDER);
+        o->setUserIndex2(c._layer);
         o->setUserPointer(&c);
         o->setWorldTransform(ColliderPose(c));
         c._object = o;
@@ -362,6 +371,7 @@ struct PhysicsWorld::Impl {
         rb->setWorldTransform(pose);
         rb->setInterpolationWorldTransform(pose);
         b._layer = b.GetGameObject().GetLayer();
+        rb->setUserIndex2(b._layer);
         world.addRigidBody(rb);
         if (!b._useGravity) rb->setGravity(btVector3(0, 0, 0));
         rb->clearForces();
@@ -425,7 +435,7 @@ struct PhysicsWorld::Impl {
                 for (Collider* c : std::vector<Collider*>(b._shapes)) {
                     delete c->_shape;
                     c->_shapeScale = AbsScale(t);
-                    c->_shape = c->CreateShape(c->_shapeScale);
+                    c->_shape = MakeShape(*c);
                 }
                 RebuildBody(b);
                 continue;
@@ -447,6 +457,7 @@ struct PhysicsWorld::Impl {
             Transform& t = c.GetTransform();
             if (c.GetGameObject().GetLayer() != c._layer) {
                 c._layer = c.GetGameObject().GetLayer();
+                c._object->setUserIndex2(c._layer);
                 Refilter(c._object);
             }
             if (!t.HasChanged()) continue;
@@ -911,7 +922,6 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* query = nullptr;
     LayerMask mask;
     bool hitTriggers = true;
-    uint32_t stamp = 0;
     std::vector<Collider*>* found = nullptr;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -924,8 +934,9 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
         bool firstIsQuery = w0->getCollisionObject() == query;
         const btCollisionObject* other = firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
         Collider* c = PhysicsWorld::Impl::ResolveCollider(other, firstIsQuery ? index1 : index0);
-        // Each collider once: the stamp marks the ones this query already reported.
-        if (c && PhysicsWorld::Impl::FirstReport(*c, stamp)) found->push_back(c);
+        // Each collider once: the world tests one object after another, and every point of one
+        // collider comes from its object (or its child of a compound) in one run.
+        if (c && (found->empty() || found->back() != c)) found->push_back(c);
         return 0;
     }
 };
@@ -944,43 +955,29 @@ int PhysicsWorld::OverlapCapsule(Vector3 point0, Vector3 point1, float radius, C
     if (!results || size <= 0 || !(radius >= 0.0f) || !std::isfinite(radius) || !Finite(point0) ||
         !Finite(point1))
         return 0;
-    Impl& impl = *_impl;
-    impl.Sync();
     radius = std::max(radius, 1e-4f);
+    Impl& impl = *_impl;
     Vector3 axis = point1 - point0;
-    float length = glm::length(axis);
-    btCapsuleShape capsule(radius, std::max(length, 1e-4f));
-    btCollisionObject& query = impl.queryObject;
+    float length = point0 == point1 ? 0.0f : glm::length(axis);
     btTransform pose(btQuaternion::getIdentity(), ToBt((point0 + point1) * 0.5f));
+    int found;
     if (length > 1e-5f) {
-        query.setCollisionShape(&capsule);
+        btCapsuleShape capsule(radius, length);
         pose.setRotation(shortestArcQuat(btVector3(0, 1, 0), ToBt(axis / length)));
+        found = impl.Overlap(capsule, pose, mask, triggers);
     } else {
         impl.querySphere.setUnscaledRadius(radius);
-        query.setCollisionShape(&impl.querySphere);
+        found = impl.Overlap(impl.querySphere, pose, mask, triggers);
     }
-    query.setWorldTransform(pose);
-    OverlapCollector cb;
-    cb.query = &query;
-    cb.mask = mask;
-    cb.hitTriggers = QueryHitsTriggers(triggers);
-    // Zero is never a stamp, so a collider that was never reported never looks reported.
-    if (++impl.queryStamp == 0) ++impl.queryStamp;
-    cb.stamp = impl.queryStamp;
-    std::vector<Collider*>& found = impl.found;
-    found.clear();
-    cb.found = &found;
-    impl.world.contactTest(&query, cb);
-    query.setCollisionShape(&impl.querySphere);  // the capsule is gone after this call
-
+    std::vector<Collider*>& colliders = impl.found;
     if (order == OverlapOrder::Any) {
-        int count = std::min(size, int(found.size()));
-        std::copy_n(found.begin(), count, results);
+        int count = std::min(size, found);
+        std::copy_n(colliders.begin(), count, results);
         return count;
     }
     auto& ranked = impl.ranked;
     ranked.clear();
-    for (Collider* c : found)
+    for (Collider* c : colliders)
         ranked.push_back({SegmentDistance(c->GetWorldCenter(), point0, point1), c});
     auto nearer = [](const Impl::Ranked& a, const Impl::Ranked& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
@@ -991,6 +988,22 @@ int PhysicsWorld::OverlapCapsule(Vector3 point0, Vector3 point1, float radius, C
     for (int i = 0; i < count; ++i)
         results[i] = ranked[size_t(i)].collider;
     return count;
+}
+
+int PhysicsWorld::Impl::Overlap(btCollisionShape& shape, const btTransform& pose, LayerMask mask,
+                                QueryTriggerInteraction triggers) {
+    Sync();
+    queryObject.setCollisionShape(&shape);
+    queryObject.setWorldTransform(pose);
+    OverlapCollector cb;
+    cb.query = &queryObject;
+    cb.mask = mask;
+    cb.hitTriggers = QueryHitsTriggers(triggers);
+    found.clear();
+    cb.found = &found;
+    world.contactTest(&queryObject, cb);
+    queryObject.setCollisionShape(&querySphere);  // the caller's shape may be gone after this
+    return int(found.size());
 }
 
 }  // namespace Engine

@@ -32,7 +32,7 @@ bool ReadFloats(float* out, int n, JsonView j, LoadContext& c) {
             std::string expected = "an array of " + std::to_string(n) + " numbers";
             return FailKind(c, expected.c_str(), j[size_t(i)]);
         }
-        out[i] = float(j[size_t(i)].AsDouble());
+        if (!FieldTraits<float>::Read(out[i], j[size_t(i)], c)) return false;
     }
     return true;
 }

@@ -47,7 +47,12 @@ struct FieldTraits<bool> {
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M, bool>>> {
     static bool Read(M& v, JsonView j, LoadContext& c) {
-        if (!j.IsInteger()) return Detail::FailKind(c, "an integer", j);
+        if (!j.IsInteger()) {
+            // A whole number too large even for 64 bits (1e20) is out of range, not of another kind.
+            if (j.IsNumber() && j.AsDouble() == std::trunc(j.AsDouble()))
+                return c.Fail("value out of range: " + j.Dump());
+            return Detail::FailKind(c, "an integer", j);
+        }
         int64_t x = j.AsInt();
         if (x < int64_t(std::numeric_limits<M>::min()) ||
             (x > 0 && uint64_t(x) > uint64_t(std::numeric_limits<M>::max())))

@@ -25,9 +25,13 @@ constexpr int BUSY_TIMEOUT_MS = 2000;
 enum StoredKind { STORED_INT = 1, STORED_FLOAT = 2, STORED_STRING = 3 };
 
 // Damage or a file that is not a database: the only errors that justify moving a file aside.
+// SQLITE_ERROR is one of them here: the store's own statements are fixed, so on this file it
+// means a header SQLite can't use ("unsupported file format"). Left alone, such a file would
+// keep every later run from saving anything.
 bool IsDamage(int rc) {
     int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT ||
+           primary == SQLITE_ERROR;
 }
 
 class Statement {

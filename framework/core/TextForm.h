@@ -4,6 +4,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/reflect/EnumTraits.h"
+
 namespace Ambrel::Utilities {
 
 // The text form of a value written to the log: strings as they are, numbers and bools as usual,
@@ -38,6 +40,16 @@ requires requires(const T& t) {
 }
 std::string ToText(const T& v) {
     return v.ToString();
+}
+
+// Enumerations with declared names by name ("UIButtonClick"); others by number.
+template <class E>
+requires std::is_enum_v<E> std::string ToText(E v) {
+    if constexpr (Engine::EnumTraits<E>::named) {
+        for (auto& [value, name] : Engine::EnumTraits<E>::entries)
+            if (value == v) return std::string(name);
+    }
+    return std::to_string(static_cast<long long>(v));
 }
 
 }  // namespace Ambrel::Utilities

@@ -100,6 +100,7 @@ void EcsWorld::RegisterEntity(Entity& entity) {
     entity._registeredIndex = _registeredEntities.Count();
     _registeredEntities.Add(&entity);
     // Membership follows at the end of the frame, from the bits set by then.
+    entity._everyArchetype = true;
     MarkEntityChanged(entity);
 }
 
@@ -156,13 +157,33 @@ void EcsWorld::ForgetComponent(const Entity& entity, const EntityComponentBase& 
 }
 
 void EcsWorld::UpdateEntityRegistration(Entity& entity, bool forced) {
+    // Taken before the walk: changes made by the handlers stay noted for the next re-evaluation.
+    const bool every = forced || entity._everyArchetype;
+    uint64_t changed = entity._changedClasses;
+    entity._everyArchetype = false;
+    entity._changedClasses = 0;
     ++_archetypeWalks;
-    // By index: handlers of forced removals may create or release archetypes.
-    for (size_t i = 0; i < _archetypes.size(); ++i)
-        if (EntitiesArchetype* a = _archetypes[i].get()) a->CheckEntityUpdate(entity, forced);
+    // By index: handlers may create or release archetypes (released ones are left null).
+    if (every) {
+        for (size_t i = 0; i < _archetypes.size(); ++i)
+            if (EntitiesArchetype* a = _archetypes[i].get()) a->CheckEntityUpdate(entity, forced);
+    } else {
+        // Only a filter naming a changed class can change its verdict.
+        while (changed) {
+            size_t id = size_t(__builtin_ctzll(changed));
+            changed &= changed - 1;
+            if (id >= _archetypesByClass.size()) continue;
+            for (size_t i = 0; i < _archetypesByClass[id].size(); ++i)
+                if (EntitiesArchetype* a = _archetypesByClass[id][i]) a->CheckEntityUpdate(entity, false);
+        }
+    }
     --_archetypeWalks;
-    entity.NeedToUpdateRegistration = false;
-    if (entity.IsRegistered()) SetChanged(entity._registeredIndex, false);
+    // A handler that changed this entity's bits again leaves it pending for the next pass: the
+    // archetypes already walked have not seen that change.
+    bool changedMeanwhile = entity._changedClasses != 0 || entity._everyArchetype;
+    entity.NeedToUpdateRegistration = changedMeanwhile && entity.IsRegistered();
+    if (entity.IsRegistered()) SetChanged(entity._registeredIndex, entity.NeedToUpdateRegistration);
+    if (entity.NeedToUpdateRegistration) NeedToUpdateEntitiesRegistration = true;
     if (_archetypeWalks == 0 && _archetypesReleased) CompactArchetypes();
 }
 
@@ -206,6 +227,15 @@ EntitiesArchetype& EcsWorld::CreateArchetype(const ComponentTypeSet& required,
     _archetypes.push_back(std::make_unique<EntitiesArchetype>(
         std::move(requiredMask), std::move(excludedMask), _entitiesArchetypesDefaultCacheSize));
     EntitiesArchetype& archetype = *_archetypes.back();
+    for (const Utilities::BitSet* mask : {&archetype.RequiredMask(), &archetype.ExcludedMask()})
+        for (size_t w = 0; w < mask->bits.size(); ++w)
+            for (int b = 0; b < 32; ++b) {
+                if (!(mask->bits[w] >> b & 1u)) continue;
+                size_t id = w * 32 + size_t(b);
+                if (id >= _archetypesByClass.size()) _archetypesByClass.resize(id + 1);
+                auto& list = _archetypesByClass[id];
+                if (std::find(list.begin(), list.end(), &archetype) == list.end()) list.push_back(&archetype);
+            }
     FillArchetype(archetype);
     _existingArchetypes[{required.Identity(), excluded.Identity()}] = &archetype;
     return archetype;
@@ -226,6 +256,8 @@ void EcsWorld::ReleaseArchetype(const ComponentTypeSet& requiredComponentsTypes,
     EntitiesArchetype* archetype = it->second;
     _existingArchetypes.erase(it);
     archetype->Dispose();
+    for (auto& list : _archetypesByClass)
+        std::replace(list.begin(), list.end(), archetype, static_cast<EntitiesArchetype*>(nullptr));
     for (auto& a : _archetypes) {
         if (a.get() != archetype) continue;
         if (_archetypeWalks > 0) {
@@ -245,6 +277,8 @@ void EcsWorld::CompactArchetypes() {
     _archetypesReleased = false;
     _releasedArchetypes.clear();
     _archetypes.erase(std::remove(_archetypes.begin(), _archetypes.end(), nullptr), _archetypes.end());
+    for (auto& list : _archetypesByClass)
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
 }
 
 int EcsWorld::ArchetypeCount() const {

@@ -146,6 +146,8 @@ private:
     // Owned archetypes in creation order; released ones are left null until no walk is running.
     std::vector<std::unique_ptr<EntitiesArchetype>> _archetypes;
     std::vector<std::unique_ptr<EntitiesArchetype>> _releasedArchetypes;
+    // By component ID: the archetypes whose filter requires or excludes that class.
+    std::vector<std::vector<EntitiesArchetype*>> _archetypesByClass;
     int _archetypeWalks = 0;
     bool _archetypesReleased = false;
     // Bit i: _registeredEntities[i] waits for re-evaluation. The end-of-frame pass visits only

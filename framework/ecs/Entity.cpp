@@ -42,14 +42,23 @@ void Entity::UnlistComponent(EntityComponentBase& component) {
     }
 }
 
+void Entity::NoteChanged(int componentId) {
+    if (componentId >= 0 && componentId < 64)
+        _changedClasses |= uint64_t(1) << componentId;
+    else
+        _everyArchetype = true;
+}
+
 void Entity::AddComponent(EntityComponentBase& component) {
     ComponentsBitSet.SetBit(component.ComponentTypeID());
+    NoteChanged(component.ComponentTypeID());
     NeedToUpdateRegistration = true;
     if (EcsWorld* world = EcsWorld::Existing()) world->MarkEntityChanged(*this);
 }
 
 void Entity::RemoveComponent(EntityComponentBase& component) {
     ComponentsBitSet.ClearBit(component.ComponentTypeID());
+    NoteChanged(component.ComponentTypeID());
     NeedToUpdateRegistration = true;
     if (EcsWorld* world = EcsWorld::Existing()) world->MarkEntityChanged(*this);
 }
@@ -62,6 +71,7 @@ void Entity::OnEnable() {
         EntityComponentBase* c = l.component;
         if (c->_counted) {
             ComponentsBitSet.SetBit(c->ComponentTypeID());
+            NoteChanged(c->ComponentTypeID());
             NeedToUpdateRegistration = true;
         }
     }

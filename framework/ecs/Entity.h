@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,17 @@ public:
     // The bit set changed since the world last re-evaluated this entity's archetypes.
     bool NeedToUpdateRegistration = false;
 
+private:
+    // Beside the bit set, so a component change touches one part of the entity. The world
+    // re-evaluates only the archetypes whose filters name a class that changed, unless the
+    // registration changed or a class with an ID of 64 or more did (then every archetype).
+    bool _everyArchetype = false;
+    uint64_t _changedClasses = 0;  // bit i: class ID i changed since the last re-evaluation
+    int _registeredIndex = -1;     // position in the world's registered list
+    int _ecsIndex = -1;
+    void NoteChanged(int componentId);
+
+public:
     // The entity's component of class T (exactly T), enabled or not, or none.
     template <class T>
     T* EComponent() const {
@@ -78,8 +90,6 @@ private:
         int id;  // the class's component ID, kept here so lookups by ID touch no component
     };
     std::vector<Listed> _allComponents;
-    int _registeredIndex = -1;  // position in the world's registered list
-    int _ecsIndex = -1;
 };
 
 }  // namespace Ambrel::Core::ECS

@@ -1,6 +1,8 @@
 #include "game/app/AppCore.h"
 
+#include "engine/async/Delays.h"
 #include "engine/async/OperationCanceledException.h"
+#include "engine/async/TaskCompletionSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/ApplicationLocal.h"
 #include "engine/core/Log.h"
@@ -32,6 +34,32 @@ Engine::ReactiveProperty<bool>& AppCore::AppInitialized() {
     return appInitialized.Get();
 }
 
+namespace {
+
+// Completes `done` with false once `seconds` of real time have passed (unless it completed first).
+Engine::Task<void> TimeOut(Engine::TaskCompletionSource<bool> done, double seconds) {
+    co_await Engine::Delay(seconds, Engine::TimeBase::Realtime);
+    done.TrySetResult(false);
+}
+
+// True when `task` completed within `seconds` of real time (its failure is rethrown), false when
+// the time ran out first. The waiting frames hold no completion source of their own, so a run that
+// ends first cancels the wait instead of leaving it behind.
+Engine::Task<bool> WithinRealTime(Engine::Task<void> task, double seconds) {
+    Engine::Task<bool> first;
+    {
+        Engine::TaskCompletionSource<bool> done;
+        task.ContinueWith([done]() mutable { done.TrySetResult(true); });
+        TimeOut(done, seconds).Forget();
+        first = done.GetTask();
+    }
+    bool inTime = co_await first;
+    if (inTime) task.Result();
+    co_return inTime;
+}
+
+}  // namespace
+
 void AppCore::Start() {
     Run().Forget();
 }
@@ -60,8 +88,14 @@ Engine::Task<void> AppCore::StartUp() {
     co_await Managers::AllManagersRegistration();
     if (!self) co_return;
     Log("Managers registered");
-    co_await Ambrel::Core::ECS::Systems::AllSystemsInitialization();
+    bool systemsReady =
+        co_await WithinRealTime(Ambrel::Core::ECS::Systems::AllSystemsInitialization(), SYSTEMS_TIMEOUT);
     if (!self) co_return;
+    if (!systemsReady) {
+        StartUpFailed("The systems have not finished initializing after " +
+                      std::to_string(int(SYSTEMS_TIMEOUT)) + " seconds; the game cannot start");
+        co_return;
+    }
     auto* world = co_await Managers::ResolveAsync<AppManagers::MWorld>();
     if (!self) co_return;
     if (!world) {

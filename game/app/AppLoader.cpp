@@ -24,10 +24,19 @@ namespace {
 // One tick of scaled time: the wait ends on the next frame.
 constexpr double ONE_TICK = 100e-9;
 
-Engine::Task<void> WaitFor(const std::shared_ptr<Engine::AsyncOperation>& load) {
-    Engine::TaskCompletionSource<> done;
-    load->OnCompleted([done](const Engine::AsyncOperation&) mutable { done.TrySetResult(); });
-    co_await done.GetTask();
+// Whether the load succeeded. Only the operation holds the completion source and only the scene
+// manager holds the operation: when the run ends first, dropping them cancels this wait, so the
+// waiting frames unwind and are freed instead of waiting on each other for ever.
+Engine::Task<bool> LoadScene(const char* name) {
+    Engine::Task<bool> completed;
+    {
+        auto load = Engine::SceneManager::Instance().LoadSceneAsync(name);
+        Engine::TaskCompletionSource<bool> done;
+        load->OnCompleted(
+            [done](const Engine::AsyncOperation& op) mutable { done.TrySetResult(op.Succeeded()); });
+        completed = done.GetTask();
+    }
+    co_return co_await completed;
 }
 
 // Continues at once when already true; fails with a cancellation when the run ends first.
@@ -61,10 +70,9 @@ Engine::Task<void> AppLoader::Load() {
 
     co_await Engine::Delay(ONE_TICK);
     if (!self) co_return;
-    auto load = Engine::SceneManager::Instance().LoadSceneAsync(MAIN_SCENE);
-    co_await WaitFor(load);
+    bool loaded = co_await LoadScene(MAIN_SCENE);
     if (!self) co_return;
-    if (!load->Succeeded()) {
+    if (!loaded) {
         // The scene's own error names the bad file; the caption must not go on for ever.
         AppCore::StartUpFailed(std::string("Couldn't load ") + MAIN_SCENE + "; the game cannot start");
         co_return;

@@ -211,6 +211,7 @@ Engine::Task<void> MWorld::PreloadLevel() {
         co_return;
     }
     LevelData* levelTemplate = GetLevel(_mData->Level.Value(), _currentLevelAnalyticsData);
+    if (!levelTemplate) _currentLevelAnalyticsData = LevelAnalyticsData();  // it describes no level
     if (levelTemplate) {
         const Engine::Vector3 at = _levelsConfig->LevelSpawnPosition;
         Engine::GameObject* level =
@@ -243,6 +244,11 @@ Engine::Task<void> MWorld::ActivateLevel() {
         throw std::logic_error("ActivateLevel on a level without a PlayerSpawnPoint");
     }
     level->GetGameObject().SetActive(true);
+    // The mesh is ready before anything hears of the battle: agents spawned for it start on it.
+    std::vector<Engine::NavMeshSurface*> surfaces;
+    level->GetGameObject().GetComponentsInChildren(surfaces);
+    for (Engine::NavMeshSurface* surface : surfaces)
+        surface->GetData();
     if (Components::CPlayer* player = _player.Get()) {
         Engine::GameObject& squad = player->GetGameObject();
         squad.GetTransform().SetPosition(spawn->GetPosition());

@@ -40,13 +40,15 @@ class MData;
 // Choices made here:
 // - A level is instantiated at LevelsConfig.LevelSpawnPosition and its navigation meshes are built
 //   right away, while it is still active, so the build's cost falls in the merge phase; activating
-//   the level later takes the build from the navigation cache.
+//   the level takes the build from the navigation cache before LevelActive turns true, so agents
+//   spawned for the battle start on the mesh.
 // - A template that is missing, fails to load, or lacks LevelData or its PlayerSpawnPoint is not
 //   played: one error names it and the level after it in the list (wrapping round) is played
 //   instead, and the analytics record describes the level actually loaded. With no usable level at
 //   all, PreloadLevel leaves the world idle with an error, and ActivateLevel then fails.
 // - The unloaded level is deactivated at once and destroyed at the end of the frame, so its
 //   colliders and navigation mesh are gone before the next level is placed at the same spot.
+// - The full memory collection a level load would ask for has no counterpart here (no collector).
 // - Asking for a level index below 0 is a programming error (MData repairs stored values): the
 //   error "level index is less than 0!" is logged and std::out_of_range thrown. A list the choice
 //   cannot use gives no level and an error instead.

@@ -3,6 +3,7 @@
 // error of its load. Usage: fuzz_assets [inputs] [seed]
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -115,7 +116,7 @@ bool MutateStructure(const std::string& text, FuzzTests::Mutator& mutator, std::
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int inputs = argc > 1 ? std::atoi(argv[1]) : 3000;
+    const int inputs = argc > 1 ? std::atoi(argv[1]) : 10000;
     const uint32_t seed = argc > 2 ? uint32_t(std::atoi(argv[2])) : 20261224u;
     const fs::path source = TARNWICK_ASSETS_DIR;
     const fs::path testSource = TARNWICK_TEST_ASSETS_DIR;
@@ -129,13 +130,15 @@ int main(int argc, char** argv) {
             if (name == "project.json") continue;
             seeds.emplace_back(fs::relative(entry.path(), root).string(), ReadFile(entry.path()));
         }
+    // Directory order differs between file systems; the inputs must not.
+    std::sort(seeds.begin(), seeds.end());
     if (seeds.empty()) {
         std::fprintf(stderr, "fuzz_assets: no seed files under %s\n", source.c_str());
         return 2;
     }
 
     // A scratch copy of the game's assets, so mutated files find the references they name.
-    fs::path root = fs::temp_directory_path() / ("tarnwick-fuzz-assets-" + std::to_string(::getpid()));
+    fs::path root = FuzzTests::ScratchFolder() / ("tarnwick-fuzz-assets-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::copy(source, root, fs::copy_options::recursive);
     fs::create_directories(root / "fuzz");

@@ -94,9 +94,9 @@ void Exercise(Engine::Prefs& prefs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int inputs = argc > 1 ? std::atoi(argv[1]) : 1500;
+    const int inputs = argc > 1 ? std::atoi(argv[1]) : 3000;
     const uint32_t seed = argc > 2 ? uint32_t(std::atoi(argv[2])) : 20261224u;
-    fs::path dir = fs::temp_directory_path() / ("tarnwick-fuzz-store-" + std::to_string(::getpid()));
+    fs::path dir = FuzzTests::ScratchFolder() / ("tarnwick-fuzz-store-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path file = dir / Engine::Prefs::DEFAULT_FILE_NAME;
@@ -177,7 +177,9 @@ int main(int argc, char** argv) {
         Engine::Prefs again(file);
         if (!again.IsPersistent() || again.GetString("Name").empty()) {
             ++failures;
-            std::fprintf(stderr, "fuzz_store: input %d left no sound store behind\n", i);
+            std::fprintf(stderr, "fuzz_store: input %d left no sound store behind; its log:\n", i);
+            for (auto& r : log->Records())
+                std::fprintf(stderr, "  %s\n", r.text.c_str());
         }
     }
     Engine::Log::ClearSinks();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
@@ -51,5 +54,13 @@ public:
 private:
     std::mt19937 _random;
 };
+
+// Where inputs are written: memory when the machine has it (the inputs, not the disk, are under
+// test, and thousands of store saves sync the disk each time), else the temporary folder.
+inline std::filesystem::path ScratchFolder() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
 
 }  // namespace FuzzTests

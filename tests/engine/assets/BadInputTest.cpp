@@ -26,6 +26,8 @@ public:
     Mode Movement = Mode::Walk;
     int32_t Strict = 1;
     float Unranged = 0.0f;
+    Engine::Vector2 Vector{0.0f, 0.0f};
+    int32_t Whole = 0;
     std::vector<int32_t> List;
 };
 
@@ -36,6 +38,8 @@ ENGINE_REGISTER(RangedConfig, t) {
         .Field("Mode", &RangedConfig::Movement)
         .Field("Strict", &RangedConfig::Strict, Engine::FieldRange(1, 10).Refuse())
         .Field("Unranged", &RangedConfig::Unranged)
+        .Field("Vector", &RangedConfig::Vector)
+        .Field("Whole", &RangedConfig::Whole)
         .Field("List", &RangedConfig::List);
 }
 
@@ -94,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "outside "
                 "the assets folder (references are relative to it and stay inside)"},
         BadFile{"float-overflow.json", "field 'Unranged': value 1e+300 is beyond the range of a float"},
+        BadFile{"float-overflow-vector.json", "field 'Vector': value 1e+39 is beyond the range of a float"},
+        BadFile{"int-overflow.json", "field 'Whole': value out of range: 1e+20"},
         BadFile{"refused-range.json", "field 'Strict': value 0 is outside 1..10"}),
     [](const auto& info) {
         std::string name = info.param.file;

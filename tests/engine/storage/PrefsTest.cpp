@@ -394,6 +394,14 @@ TEST_F(PrefsTest, DamagedOrForeignFileIsSetAsideAndAFreshStoreBegins) {
              Sql(f, "PRAGMA user_version = 2;");
          },
          "schema version 2"},
+        {"our store with a header SQLite can't use",
+         [](const std::filesystem::path& f) {
+             MakeOurStore(f, 3);
+             std::string bytes = ReadBytes(f);
+             bytes[47] = 9;  // schema format number 9 (1 to 4 exist)
+             WriteBytes(f, bytes);
+         },
+         "unsupported file format", true},
         {"our store with damaged pages",
          [](const std::filesystem::path& f) {
              MakeOurStore(f, 200);
@@ -426,8 +434,8 @@ TEST_F(PrefsTest, DamagedOrForeignFileIsSetAsideAndAFreshStoreBegins) {
         EXPECT_TRUE(prefs->IsPersistent());
         const size_t salvaged = prefs->Count();
         if (c.salvages) {
-            // Here the table's root page is gone, so no row reads; ADamagedStoreHasItsReadableRowsSalvaged
-            // damages a leaf.
+            // Here no row reads (the table's root page, or the schema, is gone);
+            // ADamagedStoreHasItsReadableRowsSalvaged damages a leaf.
             EXPECT_EQ(salvaged, 0u);
             ASSERT_EQ(Errors(), 2);
             EXPECT_EQ(log->Records().back().text,

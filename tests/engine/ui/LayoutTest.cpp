@@ -126,6 +126,7 @@ struct ScalerCase {
     float match;
     Vector2 screen;
     float factor;
+    CanvasScreenMatchMode mode = CanvasScreenMatchMode::MatchWidthOrHeight;
 };
 
 class ScalerTest : public UiFixture, public ::testing::WithParamInterface<ScalerCase> {};
@@ -137,6 +138,7 @@ TEST_P(ScalerTest, FactorAndCanvasSize) {
     scaler->SetScaleMode(CanvasScaleMode::ScaleWithScreenSize);
     scaler->SetReferenceResolution(c.reference);
     scaler->SetMatchWidthOrHeight(c.match);
+    scaler->SetScreenMatchMode(c.mode);
     Screen::SetSize(int(c.screen.x), int(c.screen.y));
     EXPECT_NEAR(canvas->GetScaleFactor(), c.factor, 1e-4f);
 
@@ -158,12 +160,29 @@ TEST_P(ScalerTest, FactorAndCanvasSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScalerTest,
-    ::testing::Values(ScalerCase{"SameAsReference", {1080, 1920}, 0.5f, {1080, 1920}, 1.0f},
-                      ScalerCase{"HalfSizeMatchWidth", {1080, 1920}, 0.0f, {540, 1200}, 0.5f},
-                      ScalerCase{"MatchHeight", {1080, 1920}, 1.0f, {540, 960}, 0.5f},
-                      // Twice as wide, half as tall: the blend keeps 1.
-                      ScalerCase{"LogBlend", {800, 600}, 0.5f, {1600, 300}, 1.0f},
-                      ScalerCase{"DoubleBoth", {800, 600}, 0.3f, {1600, 1200}, 2.0f}),
+    ::testing::Values(
+        ScalerCase{"SameAsReference", {1080, 1920}, 0.5f, {1080, 1920}, 1.0f},
+        ScalerCase{"HalfSizeMatchWidth", {1080, 1920}, 0.0f, {540, 1200}, 0.5f},
+        ScalerCase{"MatchHeight", {1080, 1920}, 1.0f, {540, 960}, 0.5f},
+        // Twice as wide, half as tall: the blend keeps 1.
+        ScalerCase{"LogBlend", {800, 600}, 0.5f, {1600, 300}, 1.0f},
+        ScalerCase{"DoubleBoth", {800, 600}, 0.3f, {1600, 1200}, 2.0f},
+        // A portrait layout in a landscape window: Expand keeps its whole height on
+        // screen (0.5625 = 1080 / 1920), Shrink fills the width; the blend would give 1.
+        ScalerCase{"ExpandPortraitInLandscape",
+                   {1080, 1920},
+                   0.5f,
+                   {1920, 1080},
+                   0.5625f,
+                   CanvasScreenMatchMode::Expand},
+        ScalerCase{"ShrinkPortraitInLandscape",
+                   {1080, 1920},
+                   0.5f,
+                   {1920, 1080},
+                   1920.0f / 1080.0f,
+                   CanvasScreenMatchMode::Shrink},
+        ScalerCase{
+            "ExpandOnATallPhone", {1080, 1920}, 0.5f, {1080, 2340}, 1.0f, CanvasScreenMatchMode::Expand}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayoutTest, ConstantPixelSizeUsesItsFactorAndADisabledScalerNone) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/async/Delays.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "framework/core/Managers.h"
+#include "framework/ecs/BaseSystem.h"
 #include "framework/ui/UIManager.h"
 #include "game/app/AppCore.h"
 #include "game/managers/MWorld.h"
@@ -20,6 +22,14 @@ protected:
     }
 };
 ENGINE_REGISTER(MGivesUp, t) {}
+
+// A system whose enabling never ends.
+class SNeverReady : public Ambrel::Core::ECS::BaseSystem {
+    ENGINE_OBJECT(SNeverReady, Ambrel::Core::ECS::BaseSystem)
+protected:
+    Engine::Task<> OnSystemEnable() override { co_await Engine::Delay(1.0e9); }
+};
+ENGINE_REGISTER(SNeverReady, t) {}
 
 }  // namespace GameTests
 
@@ -91,6 +101,25 @@ TEST_F(AppCoreTest, WithoutAWorldManagerTheRunEndsWithStatus1) {
     EXPECT_FALSE(AppCore::AppInitialized().Value());
     EXPECT_TRUE(App().IsQuitRequested());
     EXPECT_EQ(App().ExitCode(), 1);
+}
+
+// A system that never finishes initializing ends the start-up after the systems' time limit,
+// through the failure path, instead of leaving the loading screen up for ever.
+TEST_F(AppCoreTest, ASystemThatNeverInitializesEndsTheRunAfterTheTimeLimit) {
+    ASSERT_TRUE(Engine::SceneManager::Instance().LoadScene("StuckSystem"));
+    RunFrames(5);
+    AdvanceRealTime(AppCore::SYSTEMS_TIMEOUT - 1.0);
+    RunFrames(2);
+    EXPECT_FALSE(App().IsQuitRequested());
+    AdvanceRealTime(1.0);
+    RunFrames(2);
+    EXPECT_TRUE(App().IsQuitRequested());
+    EXPECT_EQ(App().ExitCode(), 1);
+    EXPECT_EQ(
+        LogSink().Count(Engine::LogLevel::Error,
+                        "The systems have not finished initializing after 60 seconds; the game cannot start"),
+        1);
+    EXPECT_FALSE(AppCore::AppInitialized().Value());
 }
 
 }  // namespace

@@ -59,6 +59,13 @@ TEST_F(AppLoaderTest, FadesOutAndGoesAwayAfterInitialization) {
     EXPECT_FALSE(alive) << "the loader destroys itself 0.5 s after the start-up";
 }
 
+// A run that ends while the main scene is still loading unwinds the loader's waits: the sanitizer
+// build finds no frame left behind when the process exits.
+TEST_F(AppLoaderTest, ARunEndingMidLoadLeavesNoWaitingFrames) {
+    RunFrames(1, 0.1f);
+    EXPECT_EQ(Engine::SceneManager::Instance().GetSceneByName("MainScene"), nullptr);
+}
+
 struct BrokenStart {
     const char* root;  // under tests/assets/bad/
     const char* reason;

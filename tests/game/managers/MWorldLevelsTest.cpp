@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
@@ -103,6 +104,24 @@ TEST_P(AuthoredLevel, TheSquadCanWalkFromTheSpawnPointToTheFinishAndEveryPickUp)
             EXPECT_LT(glm::length(toSpot.corners.back() - at), 0.5f) << spot->GetName();
         }
     }
+}
+
+TEST_P(AuthoredLevel, AnAgentWalksFromTheSpawnPointIntoTheFinishZone) {
+    Engine::GameObject* runner = Engine::GameObject::Create("Runner");
+    runner->GetTransform().SetPosition(Spawn());
+    auto* agent = runner->AddComponent<Engine::NavMeshAgent>();
+    agent->SetRadius(0.5f);
+    agent->SetSpeed(12.0f);
+    agent->SetAcceleration(60.0f);
+    ASSERT_TRUE(agent->IsOnNavMesh());
+    Engine::Vector3 goal = Root().Find("Finish/FinishZone")->GetTransform().GetPosition();
+    ASSERT_TRUE(agent->SetDestination(goal));
+    // The longest way (the maze, about 100 m) takes under 10 s at this speed; 20 s is the limit.
+    for (int frame = 0; frame < 1200 && agent->HasPath(); ++frame)
+        RunFrames(1);
+    EXPECT_FALSE(agent->HasPath()) << "still walking after 20 s";
+    Engine::Vector3 at = runner->GetTransform().GetPosition();
+    EXPECT_LT(glm::length(Engine::Vector2(at.x - goal.x, at.z - goal.z)), 1.0f);
 }
 
 TEST_P(AuthoredLevel, ObstacleTopsAndTheOutsideAreNotWalkable) {

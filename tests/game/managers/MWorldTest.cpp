@@ -15,6 +15,7 @@
 #include "engine/storage/Prefs.h"
 #include "framework/core/Managers.h"
 #include "game/components/CPlayer.h"
+#include "game/configs/CoreConfig.h"
 #include "game/configs/LevelData.h"
 #include "game/configs/LevelsConfig.h"
 #include "game/managers/MConfig.h"
@@ -266,6 +267,52 @@ TEST_F(MWorldFixture, LevelGoesThroughLoadActivateUnloadAndReload) {
     ASSERT_EQ(Managers::Resolve<MWorld>(), world);
     EXPECT_EQ(world->Player(), player);
     EXPECT_EQ(Engine::Object::FindObjectsOfType<Tarnwick::Components::CPlayer>(true).size(), 1u);
+}
+
+// --- What the world manager checks when it starts ---
+
+TEST_F(MWorldFixture, LevelListsTheChoiceCannotUseAreReportedAtStart) {
+    LevelsConfig& levels = Levels();
+    levels.WhenAllLevelsCompletedChoose = Choose::LoopInterval;
+    levels.Interval = {4, 12};
+    StartManagers();
+    EXPECT_TRUE(
+        LogSink().Contains("LevelsConfig.Interval (4, 12) is not a range of positions in the 10 levels"));
+    // Inside the list the levels still play; past its end there is no level, and no crash.
+    data->Level.SetValue(9);
+    EXPECT_NE(world->GetLevel(data->Level.Value()), nullptr);
+    EXPECT_EQ(world->GetLevel(10), nullptr);
+}
+
+TEST_F(MWorldFixture, AnEmptyLevelListIsReportedAtStartAndLoadsNothing) {
+    Levels().Levels.clear();
+    StartManagers();
+    EXPECT_TRUE(LogSink().Contains("LevelsConfig.Levels is empty; no level can be loaded"));
+    EXPECT_TRUE(world->PreloadLevel().IsCompletedSuccessfully());
+    EXPECT_FALSE(world->CurrentLevel.Value());
+}
+
+TEST_F(MWorldFixture, WithoutASquadTemplateTheLevelStillPlays) {
+    auto* core = Engine::AssetDatabase::Load<Tarnwick::Configs::CoreConfig>("configs/CoreConfig.json");
+    core->PlayerSquadTemplate = nullptr;
+    StartManagers();
+    EXPECT_EQ(world->Player(), nullptr);
+    EXPECT_EQ(LogSink().Count("CoreConfig.PlayerSquadTemplate is not set"), 1);
+    EXPECT_TRUE(world->PreloadLevel().IsCompletedSuccessfully());
+    EXPECT_TRUE(world->ActivateLevel().IsCompletedSuccessfully());
+    EXPECT_TRUE(world->LevelActive.Value());
+    EXPECT_TRUE(world->UnloadLevel().IsCompletedSuccessfully());
+    EXPECT_EQ(LogSink().Count(Engine::LogLevel::Error), 1);
+}
+
+TEST_F(MWorldFixture, WithoutPlayerDataTheWorldNeverRegisters) {
+    GameTests::PlaceMConfig();
+    Engine::GameObject::Create("MWorld")->AddComponent<MWorld>();
+    RunFrames(1);
+    AdvanceRealTime(Ambrel::Core::ManagersCore::ManagersContainer::DEFAULT_TIMEOUT);
+    RunFrames(2);
+    EXPECT_TRUE(LogSink().Contains("MData couldn't be resolved; no level can be loaded"));
+    EXPECT_EQ(Managers::Resolve<MWorld>(), nullptr);
 }
 
 // --- Broken level templates ---
