@@ -123,7 +123,7 @@ def scene():
             {"type": "Engine.RectTransform"},
             {"type": "Engine.Canvas", "renderMode": "ScreenSpaceOverlay"},
             {"type": "Engine.CanvasScaler", "scaleMode": "ScaleWithScreenSize",
-             "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}],
+             "referenceResolution": [1080, 1920], "screenMatchMode": "Expand", "matchWidthOrHeight": 0.5}],
          "children": cells},
     ]}
 

@@ -26,7 +26,8 @@ inline Ambrel::Core::UI::Manager::UIManager* PlaceAuthoredUI() {
     auto* scaler = go->AddComponent<Engine::CanvasScaler>();
     std::string error;
     EXPECT_TRUE(Engine::JsonSerializer::FromJson(
-        R"({"scaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5})",
+        R"({"scaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920], "screenMatchMode": "Expand",
+            "matchWidthOrHeight": 0.5})",
         *scaler, error))
         << error;
     go->AddComponent<Engine::CanvasGroup>();
