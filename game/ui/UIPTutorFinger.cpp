@@ -7,6 +7,11 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/core/Managers.h"
+#include "game/managers/MCamera.h"
+// MCamera.h names these only; its handles need them whole where it is used.
+#include "engine/camera/VirtualCamera.h"
+#include "game/components/HeroPartsLinksContainer.h"
 #include "game/ui/TutorRoutines.h"
 
 namespace Tarnwick::UI {
@@ -31,6 +36,10 @@ void SetGraphicAlpha(Engine::Graphic* g, float alpha) {
     g->SetColor(c);
 }
 }  // namespace
+
+Engine::Task<void> UIPTutorFinger::OnCreation() {
+    _mCamera = co_await Ambrel::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MCamera>();
+}
 
 void UIPTutorFinger::OnShowBegin() {
     FingerDisposables.Clear();

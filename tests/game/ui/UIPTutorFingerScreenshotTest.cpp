@@ -8,6 +8,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/Canvas.h"
@@ -15,10 +16,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/core/CorCol.h"
+#include "framework/core/Managers.h"
+#include "framework/ui/UIManager.h"
+#include "game/app/AppCore.h"
 #include "game/configs/CurvesConfig.h"
 #include "game/ui/UIPTutorFinger.h"
 #include "game/utilities/Curves.h"
-#include "support/FingerPanelScene.h"
 
 namespace {
 
@@ -26,9 +29,9 @@ using Ambrel::Utilities::CorCol;
 using Ambrel::Utilities::TimeScaleType;
 using Tarnwick::UI::UIPTutorFinger;
 
-// The finger panel drawn through real OpenGL offscreen over a buy button, as the merge window's
-// first hint shows it: moved onto the button and pressing it. The picture is written beside the
-// test run (finger-over-button.png) for looking at.
+// The main scene drawn through real OpenGL offscreen with the finger panel over a buy button, as the
+// merge window's first hint shows it: moved onto the button and pressing it. The picture is written
+// beside the test run (finger-over-button.png) for looking at.
 class UIPTutorFingerScreenshot : public ::testing::Test {
 protected:
     static constexpr int WIDTH = 540;
@@ -68,20 +71,22 @@ protected:
 };
 
 TEST_F(UIPTutorFingerScreenshot, TheFingerPointsAtTheButtonAndPressesIt) {
-    Engine::GameObject::Create("Camera")->AddComponent<Engine::Camera>()->SetClearFlags(
-        Engine::CameraClearFlags::SolidColor);
-    auto* ui = GameTests::PlaceAuthoredUI();
-    Frames(2);
+    ASSERT_TRUE(Engine::SceneManager::Instance().LoadScene("MainScene"));
+    Frames(40);  // started up, the screen fade lifted
+    ASSERT_TRUE(Tarnwick::AppCore::AppCore::AppInitialized().Value());
+    auto* ui = Ambrel::Core::ManagersCore::Managers::Resolve<Ambrel::Core::UI::Manager::UIManager>();
+    ASSERT_NE(ui, nullptr);
     auto* finger = ui->ResolveUIEntity<UIPTutorFinger>();
     ASSERT_NE(finger, nullptr);
 
-    // A green buy button low on the screen, on the game's main canvas below the panels.
+    // A green buy button low on the screen, on the game's main canvas below the panels (the merge
+    // window that will carry the real one is not in the scene yet).
     Engine::GameObject* button = Engine::GameObject::Create("Buy", &ui->GetTransform());
     auto* rt = button->AddComponent<Engine::RectTransform>();
     rt->SetAnchorMin({0.5f, 0.0f});
     rt->SetAnchorMax({0.5f, 0.0f});
     rt->SetSizeDelta({420, 170});
-    rt->SetAnchoredPosition({0, 260});
+    rt->SetAnchoredPosition({0, 330});
     auto* image = button->AddComponent<Engine::Image>();
     image->SetColor({0.30f, 0.75f, 0.36f, 1});
     image->SetCornerRadius(40);
