@@ -64,7 +64,7 @@ void UIPTutorFinger::HideFinger() {
 }
 
 Engine::Routine UIPTutorFinger::Fade(float targetAlpha, float duration) {
-    if (duration == -1.0f) duration = _defaultFadeDuration;
+    if (duration == -1.0f) duration = _defaultFadeDuration;  // other negative durations end at once
     Engine::Ref<UIPTutorFinger> self(this);
     const float start = GetAlpha();
     co_await TutorRoutines::CurvedLerp(

@@ -96,6 +96,10 @@ TEST_F(UIPTutorFingerTest, ScaleEasesToExactlyItsTargetOrJumpsForZeroSeconds) {
     RunFrames(12, DT);
     EXPECT_FALSE(scale.IsRunning());
     EXPECT_EQ(finger->FingerRT()->GetLocalScale(), Vector3(0.4f));
+    // A negative duration would never end: it is taken as 0.
+    auto negative = Run(finger->Scale(0.9f, -2.0f));
+    EXPECT_FALSE(negative.IsRunning());
+    EXPECT_EQ(finger->FingerRT()->GetLocalScale(), Vector3(0.9f));
 }
 
 TEST_F(UIPTutorFingerTest, MovesToTheScreenPointOfAFixedOrMovingSceneObject) {
