@@ -229,7 +229,7 @@ void MMeta::UpdateSpawnCharges() {
         // cooldown again from now instead of waiting for that time.
         LogWarning("The last spawn charge time " + _mData->LastTimeGainedSpawnCharge.Value().ToString() +
                    " lies " + std::to_string(-elapsed) + " s in the future; the cooldown restarts now");
-        _mData->LastTimeGainedSpawnCharge.SetValue(now.ToLocalTime());
+        _mData->LastTimeGainedSpawnCharge.SetValue(now);
         elapsed = 0.0;
     } else if (elapsed > MAX_PAST_SECONDS) {
         if (!_warnedStoredTime)
@@ -256,8 +256,7 @@ void MMeta::UpdateSpawnCharges() {
         const double gained = std::min(std::trunc(elapsed / cooldown), missing);
         _mData->CurrentSpawnCharges.SetValue(int32_t(double(current) + gained));
         const int64_t remTicks = int64_t(std::llround(rem * TICKS_PER_SECOND));
-        _mData->LastTimeGainedSpawnCharge.SetValue(
-            DateTime(now.Ticks() - remTicks, DateTimeKind::Utc).ToLocalTime());
+        _mData->LastTimeGainedSpawnCharge.SetValue(DateTime(now.Ticks() - remTicks, DateTimeKind::Utc));
     }
     CurrentSpawnChargeProgress.SetValue(float(rem / cooldown));
 }
@@ -276,7 +275,7 @@ bool MMeta::TrySpawnMergeHero(int level) {
         }
     if (slot < 0) return false;
     if (_mData->CurrentSpawnCharges.Value() == _mData->MaxSpawnCharges.Value())
-        _mData->LastTimeGainedSpawnCharge.SetValue(WallClockUtcNow().ToLocalTime());
+        _mData->LastTimeGainedSpawnCharge.SetValue(WallClockUtcNow());
     _mData->CurrentSpawnCharges.SetValue(_mData->CurrentSpawnCharges.Value() - 1);
     SpawnMergeHeroWithID(level, slot);
     Events::HeroSpawned.OnNext(Engine::Unit{});

@@ -50,13 +50,15 @@ class MWorld;
 //
 // Choices made here:
 // - Elapsed charge time is the difference of two UTC instants, so a daylight-saving change or a
-//   change of time zone neither gives nor takes an hour. The stored value stays a local date-time.
-// - A stored time in the future (device clock turned back) gains nothing and shows no progress
-//   until the clock passes it; one that lies beyond MAX_FUTURE_SECONDS ahead, or more than
-//   MAX_PAST_SECONDS in the past (a zeroed or corrupt store), is logged once as a warning and
-//   treated like any other: in the future it is moved back to now; in the past it simply refills
-//   every charge. The charge count gained is computed in floating point and clamped to what is
-//   missing, so no elapsed time overflows it.
+//   change of time zone neither gives nor takes an hour. The times this manager writes to
+//   MData.LastTimeGainedSpawnCharge are UTC date-times (the same instant a local one would store;
+//   a local time is ambiguous in the hour a clock change repeats). A stored local time still reads.
+// - A stored time in the future (device clock turned back, or a foreign store) is logged as a
+//   warning and moved to now: the cooldown restarts instead of waiting, perhaps for years, for that
+//   time. One more than MAX_PAST_SECONDS in the past (a zeroed or corrupt store) is logged once as
+//   a warning and refills every charge. The charge count gained is computed in floating point and
+//   clamped to what is missing, so no elapsed time overflows it. An unreadable stored time is
+//   replaced by the time of start-up when MData loads (with its error), which gains nothing.
 // - With a cooldown that is not a finite positive number nothing regenerates (logged once).
 // - A quota of 0 or less gives RoundProgress 0 and never wins by kills; the quota is tested only
 //   when EnemiesDead increases, so the reset to 0 at battle start never counts as the win.
@@ -76,8 +78,7 @@ public:
     static constexpr int SPAWN_CHECK_SLOTS = 8;
     static constexpr float MERGE_HERO_EMPTY_RADIUS = 0.75f;
     static constexpr float CLUSTER_SPREAD = 0.35f;
-    // Stored charge times further ahead or behind than these are reported as suspect.
-    static constexpr double MAX_FUTURE_SECONDS = 60.0 * 60.0 * 24.0;
+    // Stored charge times further in the past than this are reported as suspect.
     static constexpr double MAX_PAST_SECONDS = 60.0 * 60.0 * 24.0 * 366.0 * 10.0;
 
     MMeta();
