@@ -1,4 +1,5 @@
-// Frame time of the Sandbox scene rendered offscreen through OpenGL (Mesa's software rasteriser
+// Frame time of a battle arena with shadows off, as blobs and from a shadow map, and of the
+// Sandbox scene rendered offscreen through OpenGL (Mesa's software rasteriser
 // on CI) with thousands of extra primitives and a screen full of UI, and the draw calls it took.
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
@@ -98,7 +101,78 @@ void BM_SandboxFrameUnbatched(benchmark::State& state) {
     Run(state, int(state.range(0)), 0);
 }
 
+// A battle-sized arena seen as the battle camera sees it: a ground, 14 obstacles and 36 figures
+// (50 casters) under one sun, drawn with the given shadows (and map resolution for Map).
+void BM_ShadowFrame(benchmark::State& state) {
+    const auto mode = Engine::ShadowMode(state.range(0));
+    Engine::AssetDatabase::UnloadAll();
+    Engine::RenderSettings::Reset();
+    auto app = std::make_unique<Engine::Application>();
+    Engine::GraphicsSettings graphics;
+    graphics.offscreen = true;
+    if (!Engine::Graphics::Start(*app, false, graphics)) {
+        state.SkipWithError("offscreen OpenGL 3.3 is not available");
+        return;
+    }
+    Engine::RenderSettings::SetShadows(mode);
+    Engine::RenderSettings::SetShadowResolution(int(state.range(1)));
+    Engine::RenderSettings::SetAmbientLight({0.36f, 0.40f, 0.48f, 1});
+    auto* camera = Engine::GameObject::Create("Camera");
+    camera->GetTransform().SetPosition({0, 13, -13});
+    camera->GetTransform().SetEulerAngles({45, 0, 0});
+    camera->AddComponent<Engine::Camera>()->SetBackgroundColor({0.6f, 0.75f, 0.9f, 1});
+    auto* sun = Engine::GameObject::Create("Sun");
+    sun->GetTransform().SetEulerAngles({50, 30, 0});
+    sun->AddComponent<Engine::Light>();
+    std::vector<std::unique_ptr<Engine::Material>> materials;
+    auto material = [&](Engine::Color c) {
+        materials.push_back(std::make_unique<Engine::Material>("Lit"));
+        materials.back()->SetColor(c);
+        return materials.back().get();
+    };
+    auto add = [&](Engine::PrimitiveType type, Engine::Vector3 at, Engine::Vector3 scale,
+                   Engine::Material* m) {
+        auto* go = Engine::GameObject::Create("Thing");
+        go->GetTransform().SetPosition(at);
+        go->GetTransform().SetLocalScale(scale);
+        auto* r = go->AddComponent<Engine::MeshRenderer>();
+        r->SetPrimitive(type);
+        r->SetSharedMaterial(m);
+    };
+    add(Engine::PrimitiveType::Plane, {0, 0, 0}, {3, 1, 3}, material({0.55f, 0.75f, 0.45f, 1}));
+    Engine::Material* rock = material({0.7f, 0.65f, 0.6f, 1});
+    for (int i = 0; i < 14; ++i)
+        add(i % 2 ? Engine::PrimitiveType::Box : Engine::PrimitiveType::Cylinder,
+            {float(i % 7) * 4.0f - 12.0f, 0.75f, float(i / 7) * 10.0f - 2.0f}, {1.5f, 1.5f, 1.5f}, rock);
+    Engine::Material* squad[3] = {material({0.9f, 0.3f, 0.3f, 1}), material({0.3f, 0.5f, 0.9f, 1}),
+                                  material({0.95f, 0.8f, 0.3f, 1})};
+    for (int i = 0; i < 36; ++i)
+        add(Engine::PrimitiveType::Capsule, {float(i % 9) * 1.6f - 6.4f, 0.8f, float(i / 9) * 1.8f},
+            {0.8f, 0.8f, 0.8f}, squad[i % 3]);
+    for (int i = 0; i < 3; ++i)
+        app->Step(1.0f / 60);
+    Engine::Graphics::Finish();
+    for (auto _ : state) {
+        app->Step(1.0f / 60);
+        Engine::Graphics::Finish();
+    }
+    const Engine::FrameStats& stats = Engine::Graphics::LastFrameStats();
+    state.counters["draw_calls"] = double(stats.drawCalls);
+    state.counters["shadow_draw_calls"] = double(stats.shadowDrawCalls);
+    state.counters["shadow_casters"] = double(stats.shadowCasters);
+    app.reset();
+}
+
 }  // namespace
 
+BENCHMARK(BM_ShadowFrame)
+    ->ArgNames({"mode", "resolution"})
+    ->Args({int(Engine::ShadowMode::Off), 2048})
+    ->Args({int(Engine::ShadowMode::Blob), 2048})
+    ->Args({int(Engine::ShadowMode::Map), 512})
+    ->Args({int(Engine::ShadowMode::Map), 1024})
+    ->Args({int(Engine::ShadowMode::Map), 2048})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_SandboxFrame)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SandboxFrameUnbatched)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);

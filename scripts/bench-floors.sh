@@ -32,9 +32,10 @@ echo "== building the floors ($floors) in $floors_build"
 cmake -S "$floors" -B "$floors_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$floors_build" -j "$(nproc)" >/dev/null
 echo "== building the twins"
-cmake --build --preset release --target ecs_floor_bench physics_floor_bench -j "$(nproc)" >/dev/null
+cmake --build --preset release --target ecs_floor_bench physics_floor_bench navigation_floor_bench \
+  -j "$(nproc)" >/dev/null
 
-# label | goal | floor binary | floor benchmark | twin binary | twin benchmark
+# label | goal (- : none set) | floor binary | floor benchmark | twin binary | twin benchmark
 rows=(
   "10,000 entities, one component (position, velocity, health), one system|1.3|bench_ecs|BM_Vector_MoveDamage|ecs_floor_bench|BM_Ecs_MoveDamage/1"
   "the same as three components, two systems|2.5|bench_ecs|BM_Vector_MoveDamage|ecs_floor_bench|BM_Ecs_MoveDamage/3"
@@ -47,9 +48,13 @@ rows=(
   "physics step, 100 capsules|1.2|bench_bullet|BM_Bullet_Step/100/|physics_floor_bench|BM_Physics_Step/100/"
   "physics step, 500 capsules|1.2|bench_bullet|BM_Bullet_Step/500/|physics_floor_bench|BM_Physics_Step/500/"
   "physics step, 1000 capsules|1.2|bench_bullet|BM_Bullet_Step/1000/|physics_floor_bench|BM_Physics_Step/1000/"
+  "crowd of 50 agents, one tick|1.2|bench_detour|BM_Detour_CrowdUpdate/50/|navigation_floor_bench|BM_Nav_Crowd/50/"
+  "crowd of 200 agents, one tick|1.2|bench_detour|BM_Detour_CrowdUpdate/200/|navigation_floor_bench|BM_Nav_Crowd/200/"
+  "1,000 nearest-point queries on the navigation mesh|-|bench_detour|BM_Detour_FindNearestPoly|navigation_floor_bench|BM_Nav_SamplePosition"
+  "navigation mesh build of the scene|-|bench_detour|BM_Recast_BuildNavmesh/|navigation_floor_bench|BM_Nav_Build/"
 )
 
-# One run of one benchmark → "cpu_time allocations" (allocations: the allocs_per_* counter, or -).
+# One run of one benchmark → "cpu_time_in_us allocations" (allocations: the allocs_per_* counter, or -).
 run_one() {
   local binary="$1" name="$2" filter
   # Names ending in / are prefixes (fixed-iteration benchmarks carry an /iterations: suffix).
@@ -63,7 +68,8 @@ run_one() {
         if ("allocs_per_frame" in col) a = $(col["allocs_per_frame"])
         else if ("allocs_per_query" in col) a = $(col["allocs_per_query"])
         if (a == "") a = "-"
-        print $(col["cpu_time"]), a
+        u = $(col["time_unit"]); f = (u == "ms") ? 1000 : (u == "s") ? 1e6 : (u == "ns") ? 0.001 : 1
+        print $(col["cpu_time"]) * f, a
         exit
       }'
 }
@@ -90,7 +96,7 @@ for ((rep = 0; rep < reps; ++rep)); do
 done
 
 echo
-printf '%-66s | %-22s | %-6s | %s\n' "scenario (the floors' own)" "ours ÷ floor: median (range)" "goal" "allocations (twin, max of runs)"
+printf '%-66s | %-22s | %-6s | %s\n' "scenario (the floors' own)" "ours / floor: median (range)" "goal" "allocations (twin, max of runs)"
 printf '%s\n' "$(printf '%.0s-' {1..140})"
 for row in "${rows[@]}"; do
   IFS='|' read -r label goal _ _ _ tname <<<"$row"
@@ -99,9 +105,14 @@ for row in "${rows[@]}"; do
     awk '{ v[NR] = $1 } END {
       m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
       printf "%.2f (%.2f-%.2f)", m, v[1], v[NR] }')"
-  verdict="$(awk -v s="$summary" -v g="$goal" 'BEGIN { split(s, p, " "); print (p[1] <= g) ? "met" : "NOT met" }')"
+  verdict="no goal"
+  [[ "$goal" != "-" ]] &&
+    verdict="$(awk -v s="$summary" -v g="$goal" 'BEGIN { split(s, p, " "); print (p[1] <= g) ? "met" : "NOT met" }')"
   unit="per frame"
-  [[ "$tname" == *Overlap* || "$tname" == *Raycast* ]] && unit="per query"
-  worst="$(tr ' ' '\n' <<<"${allocs[$label]}" | grep -v '^-*$' | sort -g | tail -1)"
-  printf '%-66s | %-22s | <=%-4s | %s %s (%s)\n' "$label" "$summary" "$goal" "${worst:--}" "$unit" "$verdict"
+  [[ "$tname" == *Overlap* || "$tname" == *Raycast* || "$tname" == *SamplePosition* ]] && unit="per query"
+  [[ "$tname" == *Build* ]] && unit="(not counted)"
+  worst="$(tr ' ' '\n' <<<"${allocs[$label]}" | { grep -v '^-*$' || true; } | sort -g | tail -1)"
+  goal_text="-"
+  [[ "$goal" != "-" ]] && goal_text="<=$goal"
+  printf '%-66s | %-22s | %-6s | %s %s (%s)\n' "$label" "$summary" "$goal_text" "${worst:--}" "$unit" "$verdict"
 done

@@ -18,7 +18,8 @@ class TypeInfo;
 // Loads authored data from the assets folder by path relative to it ("templates/Hero.template.json",
 // "configs/Core.json", "scenes/MainScene.scene.json") and keeps each asset for the rest of the run.
 // Templates are object trees that are never active; they are instantiated. A bad file logs one
-// error naming the file, the object path and the field, and the load returns none.
+// error naming the file, the object path and the field, and the load returns none. Paths stay
+// inside the assets folder: an absolute path, or one whose ".." leaves the folder, is refused.
 class AssetDatabase {
 public:
     static void SetRoot(std::filesystem::path root);

@@ -19,6 +19,8 @@ class LoadContext;
 // Object:    {"name", "active", "layer", "position", "rotation" (Euler degrees), "scale",
 //             "components": [...], "children": [...]}  or  {"template": path, overrides...}
 // Component: {"type": "Full.Type.Name", "enabled": bool, ...fields}
+// An object takes at most one transform component (Engine.Transform or a derived one, which
+// replaces the built-in transform); a second is refused.
 class HierarchyLoader {
 public:
     explicit HierarchyLoader(LoadContext& context) : _context(context) {}

@@ -12,6 +12,8 @@ struct FrameStats {
     int quads = 0;       // particle, trail and sprite quads
     int uiCommands = 0;  // UI draw-list commands drawn
     int uiTriangles = 0;
+    int shadowDrawCalls = 0;  // the share of drawCalls spent on shadow maps and blobs
+    int shadowCasters = 0;    // instances drawn into shadow maps, or blobs (summed over cameras)
 };
 
 }  // namespace Engine

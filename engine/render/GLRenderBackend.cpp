@@ -24,6 +24,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShadowFrustum.h"
 #include "engine/render/Texture.h"
 #include "engine/render/UIDrawList.h"
 
@@ -38,12 +39,15 @@ uniform int uFogMode;
 uniform vec4 uFogColor;
 uniform vec3 uFogParams;  // start, end, density
 uniform vec3 uEye;
-vec3 ApplyFog(vec3 c, vec3 world) {
-    if (uFog == 0) return c;
+// 1 where nothing is fogged, 0 where the fog hides everything.
+float FogFactor(vec3 world) {
+    if (uFog == 0) return 1.0;
     float d = length(world - uEye);
-    float f = uFogMode == 0 ? clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0)
-                            : exp(-uFogParams.z * d);
-    return mix(uFogColor.rgb, c, f);
+    return uFogMode == 0 ? clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0)
+                         : exp(-uFogParams.z * d);
+}
+vec3 ApplyFog(vec3 c, vec3 world) {
+    return mix(uFogColor.rgb, c, FogFactor(world));
 }
 )";
 
@@ -57,7 +61,7 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;  // rgb emission, a: "_Offset"
-layout(location = 9) in vec4 iNormal0;  // inverse transpose of the model matrix's 3 x 3 part
+layout(location = 9) in vec4 iNormal0;  // inverse transpose of the model matrix's 3 x 3 part; w: receives shadows
 layout(location = 10) in vec4 iNormal1;
 layout(location = 11) in vec4 iNormal2;
 uniform mat4 uViewProj;
@@ -69,6 +73,11 @@ out vec2 vUV;
 out vec4 vColor;
 out vec3 vEmission;
 out vec3 vWorld;
+#ifdef LIT
+uniform int uShadowMode;  // 1: a shadow map
+uniform mat4 uShadowMatrix;  // world to the map: xy texture coordinates, z depth, 0..1
+out vec4 vShadow;  // xyz: where in the map, w: receives
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 p = aPos + aNormal * (_WaveAmplitude * sin(_CustomTime * _WaveSpeed + iEmission.a));
@@ -79,6 +88,15 @@ void main() {
     vUV = aUV;
     vColor = iColor;
     vEmission = iEmission.rgb;
+#ifdef LIT
+    vShadow = vec4(0.0);
+    if (uShadowMode == 1 && iNormal0.w > 0.5) {
+        // No offset off the surface: the map keeps the faces turned from the light, so a lit face
+        // is a body's depth in front of what it is compared with, and an offset would only let
+        // light under a caster where it touches the ground.
+        vShadow = vec4((uShadowMatrix * world).xyz, 1.0);
+    }
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -94,13 +112,39 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 fragColor;
+#ifdef LIT
+uniform int uShadowMode;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;  // one texel of the map in texture coordinates
+uniform float uShadowStrength;
+uniform vec2 uShadowFade;  // distances from the eye over which shadows fade out at the map's far end
+in vec4 vShadow;
+// How much of the light reaches this point, 0..1, for a surface facing the light by `d`. A face
+// turned away is in its own shadow; the map's answer fades in over the first degrees of light so
+// that the boundary stays as soft as the shading. Four bilinear comparisons half a texel apart
+// blend over about three texels: soft edges.
+float Lightness(float d) {
+    if (d <= 0.0) return 0.0;
+    float ref = min(vShadow.z, 1.0);
+    vec2 o = uShadowTexel * 0.5;
+    float sum = texture(uShadowMap, vec3(vShadow.xy + vec2(-o.x, -o.y), ref)) +
+                texture(uShadowMap, vec3(vShadow.xy + vec2(o.x, -o.y), ref)) +
+                texture(uShadowMap, vec3(vShadow.xy + vec2(-o.x, o.y), ref)) +
+                texture(uShadowMap, vec3(vShadow.xy + vec2(o.x, o.y), ref));
+    float away = smoothstep(uShadowFade.x, uShadowFade.y, length(vWorld - uEye));
+    return mix(sum * 0.25, 1.0, away) * smoothstep(0.0, 0.2, d);
+}
+#endif
 void main() {
     vec4 albedo = vColor * texture(_MainTex, vUV);
     vec3 c = albedo.rgb;
 #ifdef LIT
     // Half-Lambert: the dark side still shows its shape.
-    float h = dot(normalize(vNormal), -uLightDir) * 0.5 + 0.5;
-    c = albedo.rgb * (uAmbient + uLightColor * (h * h));
+    float d = dot(normalize(vNormal), -uLightDir);
+    float h = d * 0.5 + 0.5;
+    float light = h * h;
+    if (uShadowMode == 1 && vShadow.w > 0.5) light *= 1.0 - uShadowStrength * (1.0 - Lightness(d));
+    c = albedo.rgb * (uAmbient + uLightColor * light);
 #endif
     c += vEmission;
     fragColor = vec4(ApplyFog(c, vWorld), albedo.a);
@@ -188,8 +232,51 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(_MainTex, vUV); }
 )";
 
+// Blob shadows: a disc on the ground per caster. The first pass writes one minus each disc's
+// darkness into the frame's alpha, keeping the smallest (overlapping discs of one figure's parts
+// darken once, as their union); the second multiplies the colour by it and puts alpha back to 1.
+const char* const BLOB_VS = R"(
+layout(location = 0) in vec2 aCorner;  // -1..1
+layout(location = 1) in vec4 iBlob;  // centre, radius
+layout(location = 2) in float iDark;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+out float vDark;
+out vec3 vWorld;
+void main() {
+    vec3 p = iBlob.xyz + vec3(aCorner.x, 0.0, aCorner.y) * iBlob.w;
+    vLocal = aCorner;
+    vDark = iDark;
+    vWorld = p;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const BLOB_FS = R"(
+in vec2 vLocal;
+in float vDark;
+in vec3 vWorld;
+uniform int uBlobPass;
+out vec4 fragColor;
+void main() {
+    // Full out to 0.6 of the radius, fading smoothly to nothing at the rim; fogged as the ground is.
+    float k = 1.0 - smoothstep(0.6, 1.0, length(vLocal));
+    float dark = vDark * k * FogFactor(vWorld);
+    if (dark < 0.004) discard;
+    fragColor = vec4(0.0, 0.0, 0.0, uBlobPass == 0 ? 1.0 - dark : 1.0);
+}
+)";
+
+// Depth only, for the shadow map.
+const char* const CASTER_FS = R"(
+void main() {}
+)";
+
 constexpr int INSTANCE_FLOATS = 36;  // model matrix, colour, emission + offset, normal matrix
 constexpr int INSTANCE_ATTRIBUTES = INSTANCE_FLOATS / 4;
+// Maps the shadow map's clip space to its texture coordinates and depth.
+const Matrix4x4 CLIP_TO_TEXTURE = {{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 1}};
+constexpr GLenum SHADOW_UNIT = 15;  // far from the material textures, which count up from 1
 
 GLuint CompileStage(GLenum type, const std::string& source, std::string& error) {
     GLuint s = glCreateShader(type);
@@ -215,6 +302,8 @@ struct Program {
     std::vector<std::pair<GLint, bool>> materialUniforms;  // location, is colour
     GLint viewProj = -1, invViewProj = -1, eye = -1, fog = -1, fogMode = -1, fogColor = -1, fogParams = -1;
     GLint lightDir = -1, lightColor = -1, ambient = -1, screen = -1, mainTex = -1;
+    GLint shadowMode = -1, shadowMatrix = -1, shadowMap = -1, shadowTexel = -1, shadowStrength = -1,
+          shadowFade = -1;
 
     bool Build(const char* vs, const char* fs, const std::string& defines, bool fog, std::string& error) {
         std::string head = "#version 330 core\n" + defines + (fog ? FOG_GLSL : "");
@@ -250,6 +339,12 @@ struct Program {
         ambient = glGetUniformLocation(id, "uAmbient");
         screen = glGetUniformLocation(id, "uScreen");
         mainTex = glGetUniformLocation(id, "_MainTex");
+        shadowMode = glGetUniformLocation(id, "uShadowMode");
+        shadowMatrix = glGetUniformLocation(id, "uShadowMatrix");
+        shadowMap = glGetUniformLocation(id, "uShadowMap");
+        shadowTexel = glGetUniformLocation(id, "uShadowTexel");
+        shadowStrength = glGetUniformLocation(id, "uShadowStrength");
+        shadowFade = glGetUniformLocation(id, "uShadowFade");
         return true;
     }
     // Uniform location of a shader property, looked up once per program.
@@ -267,6 +362,10 @@ struct MeshGpu {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     uint32_t version = 0;
+    // Every vertex faces the same way (planes, quads): seen from its front side such a mesh
+    // casts no shadow (the shadow map keeps faces turned from the light).
+    bool flat = false;
+    Vector3 flatNormal{0, 0, 0};
 };
 
 struct TextureGpu {
@@ -322,7 +421,23 @@ struct GLRenderBackend::State {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
     bool hasFrame = false;
-    Program lit, unlit, quad, sky, ui;
+    Program lit, unlit, quad, sky, ui, caster, blob;
+    int maxTextureSize = 4096;
+    // The shadows of the camera being drawn.
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    int shadowResolution = 0;
+    bool shadowMapActive = false;
+    Matrix4x4 shadowMatrix{1.0f};
+    float shadowDistance = 0.0f;
+    bool countingShadows = false;  // draws go to the shadow figures
+    ShadowFrustum shadowFrustum;
+    std::vector<DrawItem> casters;
+    std::vector<ShadowFrustum::Caster> casterBounds;
+    std::vector<uint8_t> keep;
+    std::vector<float> blobData;  // per blob: centre, radius, darkness
+    GLuint casterVbo = 0;
+    GLuint blobVao = 0, blobCornerVbo = 0, blobVbo = 0;
+    GLint blobPass = -1;
     GLuint instanceVbo = 0;
     GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
     size_t quadIndexCapacity = 0;  // quads the index buffer covers
@@ -407,6 +522,14 @@ struct GLRenderBackend::State {
             glBindVertexArray(0);
             g.count = GLsizei(mesh.Indices().size());
             g.version = mesh.Version();
+            const auto& vertices = mesh.Vertices();
+            g.flat = !vertices.empty();
+            g.flatNormal = g.flat ? vertices.front().normal : Vector3(0);
+            for (const Mesh::Vertex& v : vertices)
+                if (glm::dot(v.normal, g.flatNormal) < 0.9999f) {
+                    g.flat = false;
+                    break;
+                }
         }
         return g;
     }
@@ -481,6 +604,7 @@ struct GLRenderBackend::State {
         else
             glDrawElements(mode, count, GL_UNSIGNED_INT, offset);
         ++stats->drawCalls;
+        if (countingShadows) ++stats->shadowDrawCalls;
     }
 
     void SetCameraUniforms(Program& p, const Camera& camera, const Matrix4x4& viewProj) {
@@ -496,7 +620,7 @@ struct GLRenderBackend::State {
             glUniform3f(p.fogParams, RenderSettings::FogStart(), RenderSettings::FogEnd(),
                         RenderSettings::FogDensity());
         Light* light = Light::Main();
-        Vector3 dir = light ? light->Direction() : glm::normalize(Vector3(0.3f, -1.0f, 0.45f));
+        Vector3 dir = LightDirection();
         Color lc = light ? light->GetColor() : Color::White();
         float li = light ? light->GetIntensity() : 1.0f;
         if (p.lightDir >= 0) glUniform3f(p.lightDir, dir.x, dir.y, dir.z);
@@ -504,6 +628,17 @@ struct GLRenderBackend::State {
         Color amb = RenderSettings::AmbientLight();
         if (p.ambient >= 0) glUniform3f(p.ambient, amb.r, amb.g, amb.b);
         if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
+        if (p.shadowMode >= 0) glUniform1i(p.shadowMode, shadowMapActive ? 1 : 0);
+        if (shadowMapActive) {
+            if (p.shadowMatrix >= 0)
+                glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+            if (p.shadowMap >= 0) glUniform1i(p.shadowMap, GLint(SHADOW_UNIT));
+            if (p.shadowTexel >= 0)
+                glUniform2f(p.shadowTexel, 1.0f / float(shadowResolution), 1.0f / float(shadowResolution));
+            if (p.shadowStrength >= 0)
+                glUniform1f(p.shadowStrength, std::clamp(RenderSettings::ShadowStrength(), 0.0f, 1.0f));
+            if (p.shadowFade >= 0) glUniform2f(p.shadowFade, shadowDistance * 0.8f, shadowDistance);
+        }
         ApplyGlobals(p);
     }
 
@@ -605,23 +740,115 @@ struct GLRenderBackend::State {
         quadIndexCapacity = capacity;
     }
 
-    void DrawCamera(const Camera& camera);
-    void DrawMeshes(const Camera& camera, const Matrix4x4& viewProj, bool transparent, size_t begin,
-                    size_t end);
+    Vector3 LightDirection() const {
+        Light* light = Light::Main();
+        return light ? light->Direction() : glm::normalize(Vector3(0.3f, -1.0f, 0.45f));
+    }
+
+    // Draws `camera` into the framebuffer `target`.
+    void DrawCamera(const Camera& camera, GLuint target);
+    void FillInstance(DrawItem& item, const Renderer& renderer, const Material& m, const Matrix4x4& model);
+    void AddCaster(const Renderer& renderer, const Mesh& mesh, const Material& m, const Matrix4x4& model,
+                   const Vector3& centre, float radius, ShadowMode mode, const Vector3& lightDir,
+                   bool materialWaves, const Frustum& frustum);
+    // Fits and draws the shadow map for `camera`; false when no caster shadows what it sees.
+    bool DrawShadowMap(const Camera& camera, const Vector3& lightDir);
+    void EnsureShadowMap(int resolution);
+    void DrawBlobs(const Camera& camera, const Matrix4x4& viewProj);
+    void Upload(const std::vector<DrawItem>& list, GLuint vbo);
+    void DrawMeshes(const std::vector<DrawItem>& list, GLuint vbo, const Camera& camera,
+                    const Matrix4x4& viewProj, size_t begin, size_t end);
     void DrawQuads(const Camera& camera, const Matrix4x4& viewProj);
     void DrawUI();
 };
 
-void GLRenderBackend::State::DrawCamera(const Camera& camera) {
+void GLRenderBackend::State::FillInstance(DrawItem& item, const Renderer& renderer, const Material& m,
+                                          const Matrix4x4& model) {
+    static const int OFFSET_ID = Shader::PropertyToID("_Offset");
+    item.solo = nullptr;
+    Color color = m.GetColor(), emission = m.GetEmissionColor();
+    float offset = m.GetFloat(OFFSET_ID);
+    for (const auto& e : renderer.PropertyBlock().Values().Entries()) {
+        if (e.id == Material::ColorId() && e.kind == MaterialProperties::Kind::Color)
+            color = e.color;
+        else if (e.id == Material::EmissionColorId() && e.kind == MaterialProperties::Kind::Color)
+            emission = e.color;
+        else if (e.id == OFFSET_ID && e.kind == MaterialProperties::Kind::Float)
+            offset = e.value;
+        else
+            item.solo = &renderer;
+    }
+    std::copy(glm::value_ptr(model), glm::value_ptr(model) + 16, item.data);
+    const float extra[8] = {color.r, color.g, color.b, color.a, emission.r, emission.g, emission.b, offset};
+    std::copy(extra, extra + 8, item.data + 16);
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    for (int c = 0; c < 3; ++c) {
+        item.data[24 + c * 4] = normal[c].x;
+        item.data[24 + c * 4 + 1] = normal[c].y;
+        item.data[24 + c * 4 + 2] = normal[c].z;
+        item.data[24 + c * 4 + 3] = 0.0f;
+    }
+    item.data[27] = renderer.ReceivesShadows() ? 1.0f : 0.0f;
+}
+
+void GLRenderBackend::State::DrawCamera(const Camera& camera, GLuint target) {
     Rect r = camera.PixelRect();
     int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
     int x1 = int(std::lround(r.XMax())), y1 = int(std::lround(r.YMax()));
     if (x1 <= x0 || y1 <= y0) return;
     ++stats->cameras;
+    Matrix4x4 viewProj = camera.ViewProjectionMatrix();
+    const ShadowMode shadows = RenderSettings::EffectiveShadows();
+    const Vector3 lightDir = LightDirection();
+
+    // Mesh renderers become instances, sorted so that equal mesh/shader/material runs are adjacent;
+    // shadow casters are gathered whether or not the camera sees them (their shadows may show).
+    items.clear();
+    casters.clear();
+    casterBounds.clear();
+    blobData.clear();
+    bool receivers = false;
+    int mask = camera.GetCullingMask();
+    static const int WAVE_ID = Shader::PropertyToID("_WaveAmplitude");
+    const Frustum frustum(viewProj);
+    for (const Renderer* renderer : Renderer::ActiveRenderers()) {
+        const Mesh* mesh = renderer->GetMesh();
+        if (!mesh || mesh->Indices().empty()) continue;
+        if (!LayerVisible(mask, renderer->GetGameObject().GetLayer())) continue;
+        const Material& m = renderer->DrawMaterial();
+        const Matrix4x4& model = renderer->GetTransform().LocalToWorldMatrix();
+        // Bounded by a sphere round the mesh's bounds, grown by the vertex wave's reach.
+        float scale = std::max(
+            {glm::length(Vector3(model[0])), glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))});
+        float waveMaterial = std::abs(m.GetFloat(WAVE_ID));
+        float waveBlock = std::abs(renderer->PropertyBlock().GetFloat(WAVE_ID));
+        float wave = std::max(waveMaterial, waveBlock);
+        float radius = (glm::length(mesh->BoundsExtents()) + wave) * scale;
+        Vector3 centre = Vector3(model * Vector4(mesh->BoundsCenter(), 1.0f));
+        if (shadows != ShadowMode::Off && renderer->CastsShadows() && !m.IsTransparent())
+            AddCaster(*renderer, *mesh, m, model, centre, radius, shadows, lightDir, waveMaterial > 0,
+                      frustum);
+        if (!frustum.SphereVisible(centre, radius)) {
+            ++stats->culled;
+            continue;
+        }
+        DrawItem item;
+        item.program = ProgramFor(m.GetShader());
+        if (item.program == &quad) item.program = &unlit;
+        item.material = &m;
+        item.mesh = mesh;
+        item.transparent = m.IsTransparent();
+        FillInstance(item, *renderer, m, model);
+        receivers = receivers || (item.program == &lit && renderer->ReceivesShadows());
+        items.push_back(item);
+        ++stats->renderers;
+    }
+
+    shadowMapActive = shadows == ShadowMode::Map && receivers && DrawShadowMap(camera, lightDir);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(x0, y0, x1 - x0, y1 - y0);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x0, y0, x1 - x0, y1 - y0);
-    Matrix4x4 viewProj = camera.ViewProjectionMatrix();
 
     Material* sky = RenderSettings::SkyMaterial();
     switch (camera.GetClearFlags()) {
@@ -640,65 +867,6 @@ void GLRenderBackend::State::DrawCamera(const Camera& camera) {
             break;
     }
 
-    // Mesh renderers become instances, sorted so that equal mesh/shader/material runs are adjacent.
-    items.clear();
-    int mask = camera.GetCullingMask();
-    static const int OFFSET_ID = Shader::PropertyToID("_Offset");
-    static const int WAVE_ID = Shader::PropertyToID("_WaveAmplitude");
-    const Frustum frustum(viewProj);
-    for (const Renderer* renderer : Renderer::ActiveRenderers()) {
-        const Mesh* mesh = renderer->GetMesh();
-        if (!mesh || mesh->Indices().empty()) continue;
-        if (!LayerVisible(mask, renderer->GetGameObject().GetLayer())) continue;
-        const Material& m = renderer->DrawMaterial();
-        const Matrix4x4& model = renderer->GetTransform().LocalToWorldMatrix();
-        {
-            // Culled by a sphere round the mesh's bounds, grown by the vertex wave's reach.
-            float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
-                                    glm::length(Vector3(model[2]))});
-            float wave = std::max(std::abs(m.GetFloat(WAVE_ID)),
-                                  std::abs(renderer->PropertyBlock().GetFloat(WAVE_ID)));
-            float radius = (glm::length(mesh->BoundsExtents()) + wave) * scale;
-            Vector3 centre = Vector3(model * Vector4(mesh->BoundsCenter(), 1.0f));
-            if (!frustum.SphereVisible(centre, radius)) {
-                ++stats->culled;
-                continue;
-            }
-        }
-        const MaterialProperties& block = renderer->PropertyBlock().Values();
-        DrawItem item;
-        item.program = ProgramFor(m.GetShader());
-        if (item.program == &quad) item.program = &unlit;
-        item.material = &m;
-        item.mesh = mesh;
-        item.transparent = m.IsTransparent();
-        item.solo = nullptr;
-        Color color = m.GetColor(), emission = m.GetEmissionColor();
-        float offset = m.GetFloat(OFFSET_ID);
-        for (const auto& e : block.Entries()) {
-            if (e.id == Material::ColorId() && e.kind == MaterialProperties::Kind::Color)
-                color = e.color;
-            else if (e.id == Material::EmissionColorId() && e.kind == MaterialProperties::Kind::Color)
-                emission = e.color;
-            else if (e.id == OFFSET_ID && e.kind == MaterialProperties::Kind::Float)
-                offset = e.value;
-            else
-                item.solo = renderer;
-        }
-        std::copy(glm::value_ptr(model), glm::value_ptr(model) + 16, item.data);
-        const float extra[8] = {color.r,    color.g,    color.b,    color.a,
-                                emission.r, emission.g, emission.b, offset};
-        std::copy(extra, extra + 8, item.data + 16);
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        for (int c = 0; c < 3; ++c) {
-            item.data[24 + c * 4] = normal[c].x;
-            item.data[24 + c * 4 + 1] = normal[c].y;
-            item.data[24 + c * 4 + 2] = normal[c].z;
-            item.data[24 + c * 4 + 3] = 0.0f;
-        }
-        items.push_back(item);
-        ++stats->renderers;
-    }
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.program != b.program) return a.program < b.program;
@@ -706,13 +874,7 @@ void GLRenderBackend::State::DrawCamera(const Camera& camera) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.solo < b.solo;
     });
-    instanceData.resize(items.size() * INSTANCE_FLOATS);
-    for (size_t i = 0; i < items.size(); ++i)
-        std::copy(items[i].data, items[i].data + INSTANCE_FLOATS,
-                  instanceData.begin() + long(i * INSTANCE_FLOATS));
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instanceData.size() * sizeof(float)), instanceData.data());
+    Upload(items, instanceVbo);
 
     size_t firstTransparent = items.size();
     for (size_t i = 0; i < items.size(); ++i)
@@ -726,30 +888,187 @@ void GLRenderBackend::State::DrawCamera(const Camera& camera) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
-    DrawMeshes(camera, viewProj, false, 0, firstTransparent);
+    DrawMeshes(items, instanceVbo, camera, viewProj, 0, firstTransparent);
+    if (shadows == ShadowMode::Blob) DrawBlobs(camera, viewProj);
     glEnable(GL_BLEND);
     // Colour blends by alpha; the frame's own alpha stays opaque (screenshots are of a screen).
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
-    DrawMeshes(camera, viewProj, true, firstTransparent, items.size());
+    DrawMeshes(items, instanceVbo, camera, viewProj, firstTransparent, items.size());
     glDisable(GL_CULL_FACE);
     DrawQuads(camera, viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+    shadowMapActive = false;
 }
 
-void GLRenderBackend::State::DrawMeshes(const Camera& camera, const Matrix4x4& viewProj, bool, size_t begin,
-                                        size_t end) {
+void GLRenderBackend::State::AddCaster(const Renderer& renderer, const Mesh& mesh, const Material& m,
+                                       const Matrix4x4& model, const Vector3& centre, float radius,
+                                       ShadowMode mode, const Vector3& lightDir, bool materialWaves,
+                                       const Frustum& frustum) {
+    MeshGpu& g = MeshFor(mesh);
+    if (g.flat && glm::dot(glm::transpose(glm::inverse(glm::mat3(model))) * g.flatNormal, lightDir) < 0.0f)
+        return;
+    if (mode == ShadowMode::Map) {
+        DrawItem item;
+        item.program = &caster;
+        item.mesh = &mesh;
+        item.transparent = false;
+        FillInstance(item, renderer, m, model);
+        // Only a vertex wave changes a shadow's shape: casters without one share a batch.
+        item.material = materialWaves || item.solo ? &m : &Material::BuiltIn("Lit");
+        casters.push_back(item);
+        casterBounds.push_back({centre, radius});
+        return;
+    }
+    // Blob: a disc on the ground as wide as the caster, fainter and wider the higher it is.
+    const glm::mat3 axes(model);
+    const Vector3 half = glm::abs(axes[0]) * std::abs(mesh.BoundsExtents().x) +
+                         glm::abs(axes[1]) * std::abs(mesh.BoundsExtents().y) +
+                         glm::abs(axes[2]) * std::abs(mesh.BoundsExtents().z);
+    const Vector3 mid = Vector3(model * Vector4(mesh.BoundsCenter(), 1.0f));
+    const float ground = RenderSettings::BlobShadowHeight();
+    const float height = mid.y - half.y - ground;
+    // What does not rise above the ground (the floor itself, things sunk in it) has no blob.
+    if (mid.y + half.y <= ground + 0.05f) return;
+    float disc = std::max(half.x, half.z) * 1.5f + 0.1f;
+    const float fade = std::clamp(1.0f - std::max(height, 0.0f) / std::max(1.5f, disc * 3.0f), 0.0f, 1.0f);
+    disc *= 1.0f + 0.25f * (1.0f - fade);
+    const float dark = std::clamp(RenderSettings::ShadowStrength(), 0.0f, 1.0f) * fade;
+    if (dark <= 0.0f) return;
+    const Vector3 at(mid.x, ground + 0.005f, mid.z);
+    if (!frustum.SphereVisible(at, disc)) return;
+    const float blob[5] = {at.x, at.y, at.z, disc, dark};
+    blobData.insert(blobData.end(), blob, blob + 5);
+}
+
+bool GLRenderBackend::State::DrawShadowMap(const Camera& camera, const Vector3& lightDir) {
+    ShadowFrustum::Settings settings;
+    settings.distance = std::max(RenderSettings::ShadowDistance(), 0.1f);
+    settings.softness = std::max(RenderSettings::ShadowSoftness(), 0.0f);
+    settings.resolution = std::clamp(RenderSettings::ShadowResolution(), 256, std::min(4096, maxTextureSize));
+    if (!shadowFrustum.Fit(camera, lightDir, casterBounds, settings, keep)) return false;
+    shadowDistance = settings.distance;
+    size_t kept = 0;
+    for (size_t i = 0; i < casters.size(); ++i)
+        if (keep[i]) casters[kept++] = casters[i];
+    casters.resize(kept);
+    std::stable_sort(casters.begin(), casters.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.solo < b.solo;
+    });
+    EnsureShadowMap(settings.resolution);
+    Upload(casters, casterVbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowResolution, shadowResolution);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    // The faces turned from the light: lit faces sit a whole body's depth in front of what they
+    // are compared with, so they do not shadow themselves.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    countingShadows = true;
+    DrawMeshes(casters, casterVbo, camera, shadowFrustum.ViewProjection(), 0, casters.size());
+    countingShadows = false;
+    glCullFace(GL_BACK);
+    shadowMatrix = CLIP_TO_TEXTURE * shadowFrustum.ViewProjection();
+    glActiveTexture(GL_TEXTURE0 + SHADOW_UNIT);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glActiveTexture(GL_TEXTURE0);
+    return true;
+}
+
+void GLRenderBackend::State::EnsureShadowMap(int resolution) {
+    if (shadowFbo && resolution == shadowResolution) return;
+    if (!shadowFbo) {
+        glGenFramebuffers(1, &shadowFbo);
+        glGenTextures(1, &shadowTexture);
+    }
+    shadowResolution = resolution;
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    // Outside the map nothing casts: the border compares as lit.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+}
+
+void GLRenderBackend::State::DrawBlobs(const Camera& camera, const Matrix4x4& viewProj) {
+    if (blobData.empty()) return;
+    const GLsizei count = GLsizei(blobData.size() / 5);
+    glBindVertexArray(blobVao);
+    glBindBuffer(GL_ARRAY_BUFFER, blobVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobData.size() * sizeof(float)), blobData.data(),
+                 GL_STREAM_DRAW);
+    SetCameraUniforms(blob, camera, viewProj);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    glEnable(GL_BLEND);
+    countingShadows = true;
+    // Pass 1: the least light of all discs at each pixel, into alpha.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glBlendEquationSeparate(GL_FUNC_ADD, GL_MIN);
+    glUniform1i(blobPass, 0);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    ++stats->drawCalls;
+    ++stats->shadowDrawCalls;
+    // Pass 2: colour times that light; alpha back to opaque.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
+    glUniform1i(blobPass, 1);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    ++stats->drawCalls;
+    ++stats->shadowDrawCalls;
+    countingShadows = false;
+    stats->shadowCasters += int(count);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void GLRenderBackend::State::Upload(const std::vector<DrawItem>& list, GLuint vbo) {
+    instanceData.resize(list.size() * INSTANCE_FLOATS);
+    for (size_t i = 0; i < list.size(); ++i)
+        std::copy(list[i].data, list[i].data + INSTANCE_FLOATS,
+                  instanceData.begin() + long(i * INSTANCE_FLOATS));
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instanceData.size() * sizeof(float)), instanceData.data());
+}
+
+void GLRenderBackend::State::DrawMeshes(const std::vector<DrawItem>& list, GLuint vbo, const Camera& camera,
+                                        const Matrix4x4& viewProj, size_t begin, size_t end) {
     Program* current = nullptr;
     const Material* currentMaterial = nullptr;
     const Renderer* currentSolo = nullptr;
     size_t i = begin;
     while (i < end) {
-        const DrawItem& first = items[i];
+        const DrawItem& first = list[i];
         size_t j = i + 1;
-        while (j < end && items[j].program == first.program && items[j].material == first.material &&
-               items[j].mesh == first.mesh && items[j].solo == first.solo)
+        while (j < end && list[j].program == first.program && list[j].material == first.material &&
+               list[j].mesh == first.mesh && list[j].solo == first.solo)
             ++j;
         if (first.program != current) {
             current = first.program;
@@ -763,14 +1082,14 @@ void GLRenderBackend::State::DrawMeshes(const Camera& camera, const Matrix4x4& v
         }
         MeshGpu& g = MeshFor(*first.mesh);
         glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
         const GLsizei stride = INSTANCE_FLOATS * sizeof(float);
         const size_t base = i * INSTANCE_FLOATS * sizeof(float);
         for (GLuint a = 0; a < INSTANCE_ATTRIBUTES; ++a)
             glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
                                   (void*)(base + a * 4 * sizeof(float)));
         Draw(GL_TRIANGLES, g.count, nullptr, GLsizei(j - i));
-        stats->instances += int(j - i);
+        (countingShadows ? stats->shadowCasters : stats->instances) += int(j - i);
         i = j;
     }
     glBindVertexArray(0);
@@ -897,10 +1216,34 @@ std::unique_ptr<GLRenderBackend> GLRenderBackend::Create(const Window::Settings&
     if (!s.lit.Build(MESH_VS, MESH_FS, "#define LIT\n", true, error) ||
         !s.unlit.Build(MESH_VS, MESH_FS, "", true, error) ||
         !s.quad.Build(QUAD_VS, QUAD_FS, "", true, error) || !s.sky.Build(SKY_VS, SKY_FS, "", false, error) ||
-        !s.ui.Build(UI_VS, UI_FS, "", false, error))
+        !s.ui.Build(UI_VS, UI_FS, "", false, error) ||
+        !s.caster.Build(MESH_VS, CASTER_FS, "#define CASTER\n", false, error) ||
+        !s.blob.Build(BLOB_VS, BLOB_FS, "", true, error))
         return nullptr;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
+    s.blobPass = glGetUniformLocation(s.blob.id, "uBlobPass");
 
     glGenBuffers(1, &s.instanceVbo);
+    glGenBuffers(1, &s.casterVbo);
+
+    // Blobs: a unit square's corners, then per blob its centre, radius and darkness.
+    glGenVertexArrays(1, &s.blobVao);
+    glGenBuffers(1, &s.blobCornerVbo);
+    glGenBuffers(1, &s.blobVbo);
+    glBindVertexArray(s.blobVao);
+    const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, s.blobCornerVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, s.blobVbo);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), (void*)(4 * sizeof(float)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
     glGenVertexArrays(1, &s.emptyVao);
 
     glGenVertexArrays(1, &s.quadVao);
@@ -990,13 +1333,10 @@ void GLRenderBackend::RenderFrame(FrameStats& stats) {
     // Cameras drawing into textures go first, so the screen's cameras and the UI can show them.
     for (Camera* camera : cameras)
         if (const Texture* target = camera->GetTargetTexture())
-            if (GLuint fbo = s.TargetFor(*target)) {
-                glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-                s.DrawCamera(*camera);
-            }
-    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+            if (GLuint fbo = s.TargetFor(*target)) s.DrawCamera(*camera, fbo);
     for (Camera* camera : cameras)
-        if (!camera->GetTargetTexture()) s.DrawCamera(*camera);
+        if (!camera->GetTargetTexture()) s.DrawCamera(*camera, s.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
     s.DrawUI();
     DrawDebugPanel();
     s.hasFrame = true;

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSettings.h"
 
+#include <algorithm>
+
 #include "engine/render/Material.h"
 
 namespace Engine {
@@ -13,6 +15,12 @@ ENGINE_REGISTER(RenderSettings, t) {
     t.Field("fogDensity", &RenderSettings::_fogDensity);
     t.Field("skyMaterial", &RenderSettings::_skyMaterial);
     t.Field("ambientLight", &RenderSettings::_ambientLight);
+    t.Field("shadows", &RenderSettings::_shadows);
+    t.Field("shadowStrength", &RenderSettings::_shadowStrength);
+    t.Field("shadowDistance", &RenderSettings::_shadowDistance);
+    t.Field("shadowSoftness", &RenderSettings::_shadowSoftness);
+    t.Field("shadowResolution", &RenderSettings::_shadowResolution);
+    t.Field("blobShadowHeight", &RenderSettings::_blobShadowHeight);
 }
 
 namespace {
@@ -25,6 +33,13 @@ struct Current {
     float fogDensity = 0.01f;
     Ref<Material> sky;
     Color ambient{0.35f, 0.38f, 0.45f, 1.0f};
+    ShadowMode shadows = ShadowMode::Map;
+    ShadowMode shadowLimit = ShadowMode::Map;
+    float shadowStrength = 0.6f;
+    float shadowDistance = 40.0f;
+    float shadowSoftness = 0.15f;
+    int shadowResolution = 2048;
+    float blobShadowHeight = 0.0f;
 };
 Current& S() {
     static Current s;
@@ -42,6 +57,12 @@ void RenderSettings::OnEnable() {
     s.fogDensity = _fogDensity;
     s.sky = _skyMaterial;
     s.ambient = _ambientLight;
+    s.shadows = _shadows;
+    s.shadowStrength = _shadowStrength;
+    s.shadowDistance = _shadowDistance;
+    s.shadowSoftness = _shadowSoftness;
+    s.shadowResolution = _shadowResolution;
+    s.blobShadowHeight = _blobShadowHeight;
 }
 
 bool RenderSettings::Fog() {
@@ -89,6 +110,51 @@ Color RenderSettings::AmbientLight() {
 }
 void RenderSettings::SetAmbientLight(const Color& c) {
     S().ambient = c;
+}
+ShadowMode RenderSettings::Shadows() {
+    return S().shadows;
+}
+void RenderSettings::SetShadows(ShadowMode mode) {
+    S().shadows = mode;
+}
+ShadowMode RenderSettings::ShadowLimit() {
+    return S().shadowLimit;
+}
+void RenderSettings::SetShadowLimit(ShadowMode most) {
+    S().shadowLimit = most;
+}
+ShadowMode RenderSettings::EffectiveShadows() {
+    return std::min(S().shadows, S().shadowLimit);
+}
+float RenderSettings::ShadowStrength() {
+    return S().shadowStrength;
+}
+void RenderSettings::SetShadowStrength(float strength) {
+    S().shadowStrength = strength;
+}
+float RenderSettings::ShadowDistance() {
+    return S().shadowDistance;
+}
+void RenderSettings::SetShadowDistance(float metres) {
+    S().shadowDistance = metres;
+}
+float RenderSettings::ShadowSoftness() {
+    return S().shadowSoftness;
+}
+void RenderSettings::SetShadowSoftness(float metres) {
+    S().shadowSoftness = metres;
+}
+int RenderSettings::ShadowResolution() {
+    return S().shadowResolution;
+}
+void RenderSettings::SetShadowResolution(int texels) {
+    S().shadowResolution = texels;
+}
+float RenderSettings::BlobShadowHeight() {
+    return S().blobShadowHeight;
+}
+void RenderSettings::SetBlobShadowHeight(float y) {
+    S().blobShadowHeight = y;
 }
 void RenderSettings::Reset() {
     S() = Current{};

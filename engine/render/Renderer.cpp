@@ -7,6 +7,8 @@ namespace Engine {
 ENGINE_REGISTER(Renderer, t) {
     t.Abstract();
     t.Field("material", &Renderer::_material);
+    t.Field("castShadows", &Renderer::_castShadows);
+    t.Field("receiveShadows", &Renderer::_receiveShadows);
 }
 
 namespace {

@@ -26,6 +26,12 @@ struct QuadVertex {
 // on that copy is also what GetSharedMaterial returns, until SetSharedMaterial drops it. A
 // property block adds values for this renderer only. Renderers without a material draw with a
 // white default of their kind.
+//
+// Shadows (see RenderSettings): a renderer casts and receives them unless told otherwise
+// ("castShadows": false, "receiveShadows": false). Only opaque mesh renderers cast, and only
+// Lit surfaces receive; particles, trails and sprites take no part whatever their flags say.
+// A shadow is cast by a mesh's faces turned away from the light, so closed meshes cast and a
+// single-sided plane or quad facing the light casts none (the ground never shadows itself).
 class Renderer : public Behaviour {
     ENGINE_OBJECT(Renderer, Behaviour)
 public:
@@ -39,6 +45,11 @@ public:
     void SetPropertyBlock(const MaterialPropertyBlock& block) { _block = block; }
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = _block; }
     const MaterialPropertyBlock& PropertyBlock() const { return _block; }
+
+    bool CastsShadows() const { return _castShadows; }
+    void SetCastShadows(bool cast) { _castShadows = cast; }
+    bool ReceivesShadows() const { return _receiveShadows; }
+    void SetReceiveShadows(bool receive) { _receiveShadows = receive; }
 
     // Mesh renderers draw a mesh with the object's transform...
     virtual const Mesh* GetMesh() const { return nullptr; }
@@ -65,6 +76,8 @@ private:
     Ref<Material> _material;
     std::unique_ptr<Material> _instance;
     MaterialPropertyBlock _block;
+    bool _castShadows = true;
+    bool _receiveShadows = true;
     int _registryIndex = -1;
 };
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/reflect/TypeInfo.h"
 #include "framework/ecs/Entity.h"
 
 namespace Ambrel::Core::ECS {

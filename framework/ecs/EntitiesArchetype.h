@@ -3,10 +3,13 @@
 #include <vector>
 
 #include "engine/reactive/Subject.h"
-#include "engine/reflect/TypeInfo.h"
 #include "framework/ecs/BitSet.h"
 #include "framework/ecs/DisposablesPool.h"
 #include "framework/ecs/EcsReadOnlyList.h"
+
+namespace Engine {
+class TypeInfo;
+}
 
 namespace Ambrel::Core::ECS {
 

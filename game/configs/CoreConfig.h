@@ -19,6 +19,9 @@ namespace Tarnwick::Configs {
 // One curve, MaxEnemiesPerLevelCurve, maps both the level ratio level / MaxLevel and the squad
 // ratio squadSize / HeroesInSquadMinMax.y; past its keys it holds its end values. A divisor that
 // is not positive gives a ratio of 1 instead of dividing by it (a fresh asset has both at 0).
+//
+// Authored counts, sizes, intervals and durations have ranges, declared with the fields in the
+// registration: a value outside is reported (file, field, value, range) and the nearest bound used.
 class CoreConfig : public Engine::Asset {
     ENGINE_OBJECT(CoreConfig, Engine::Asset)
 public:

@@ -12,6 +12,9 @@ namespace Tarnwick::Configs {
 // Loading applies the authoring rules the editor would: both MinMaxDifficulties components are
 // truncated to whole numbers, MatchesCoundStartAfter is raised to at least 0 and the two streak
 // lengths to at least 1.
+//
+// Authored counts, sizes, intervals and durations have ranges, declared with the fields in the
+// registration: a value outside is reported (file, field, value, range) and the nearest bound used.
 class DynamicDifficultyConfig : public Engine::Asset {
     ENGINE_OBJECT(DynamicDifficultyConfig, Engine::Asset)
 public:

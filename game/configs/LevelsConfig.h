@@ -17,6 +17,9 @@ namespace Tarnwick::Configs {
 //
 // Loading applies the authoring rules the editor would: Interval.y is clamped to 0..(Levels - 1),
 // then Interval.x to 0..Interval.y (0 when Interval.y is 0).
+//
+// Authored counts, sizes, intervals and durations have ranges, declared with the fields in the
+// registration: a value outside is reported (file, field, value, range) and the nearest bound used.
 class LevelsConfig : public Engine::Asset {
     ENGINE_OBJECT(LevelsConfig, Engine::Asset)
 public:

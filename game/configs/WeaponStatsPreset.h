@@ -9,6 +9,9 @@ namespace Tarnwick::Configs {
 
 // The numbers of one weapon: how often, how far, how fast and how hard it shoots. A hero's preset
 // comes from the HeroInfo of its level; damage grows further with the level (CoreConfig.HeroDpsExponent).
+//
+// Authored counts, sizes, intervals and durations have ranges, declared with the fields in the
+// registration: a value outside is reported (file, field, value, range) and the nearest bound used.
 class WeaponStatsPreset : public Engine::Asset {
     ENGINE_OBJECT(WeaponStatsPreset, Engine::Asset)
 public:

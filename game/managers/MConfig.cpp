@@ -5,6 +5,7 @@
 
 #include "game/configs/CameraConfig.h"
 #include "game/configs/CoreConfig.h"
+#include "game/configs/CurvesConfig.h"
 #include "game/configs/DevConfig.h"
 #include "game/configs/HeroProgressionConfig.h"
 #include "game/configs/LevelsConfig.h"
@@ -16,7 +17,8 @@ ENGINE_REGISTER(MConfig, t) {
         .Field("_coreConfig", &MConfig::_coreConfig)
         .Field("_heroProgressionConfig", &MConfig::_heroProgressionConfig)
         .Field("_cameraConfig", &MConfig::_cameraConfig)
-        .Field("_levelsConfig", &MConfig::_levelsConfig);
+        .Field("_levelsConfig", &MConfig::_levelsConfig)
+        .Field("_curvesConfig", &MConfig::_curvesConfig);
 }
 
 Configs::DevConfig* MConfig::Dev() const {

@@ -10,6 +10,9 @@ class DevConfig;
 class HeroProgressionConfig;
 class LevelsConfig;
 }  // namespace Tarnwick::Configs
+namespace Tarnwick::Utilities::AnimationCurves {
+class CurvesConfig;
+}
 
 namespace Tarnwick::AppManagers {
 
@@ -20,6 +23,9 @@ namespace Tarnwick::AppManagers {
 // It also logs one error for each authored value the formulas cannot use as intended (a MaxLevel or
 // squad maximum that is not positive, spawn intervals that are not positive, a round reward
 // interval below 1), without giving up its registration: the formulas guard those cases.
+//
+// It also holds the curve presets (CurvesConfig) so they load with the main scene; Curves finds
+// them by itself, so that reference is neither exposed nor checked.
 class MConfig : public Ambrel::Core::ManagersCore::Manager<MConfig> {
     ENGINE_OBJECT(MConfig, Ambrel::Core::ManagersCore::Manager<MConfig>)
 public:
@@ -40,6 +46,7 @@ private:
     Engine::Ref<Configs::HeroProgressionConfig> _heroProgressionConfig;
     Engine::Ref<Configs::CameraConfig> _cameraConfig;
     Engine::Ref<Configs::LevelsConfig> _levelsConfig;
+    Engine::Ref<Utilities::AnimationCurves::CurvesConfig> _curvesConfig;
 };
 
 }  // namespace Tarnwick::AppManagers

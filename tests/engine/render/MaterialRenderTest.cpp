@@ -69,7 +69,8 @@ TEST_F(MaterialRenderTest, PropertyBlockOverridesOneRendererWithoutBreakingTheBa
     EXPECT_TRUE(Near(Right(), {255, 0, 0})) << Right();
 }
 
-// Many renderers with few meshes and materials stay at one draw per (material, mesh) pair.
+// Many renderers with few meshes and materials stay at one draw per (material, mesh) pair, and
+// their shadow map at one draw per mesh (materials without a vertex wave cast alike).
 TEST_F(MaterialRenderTest, ManyRenderersBatchIntoOneDrawPerMaterialAndMesh) {
     AddCamera({0, 0, -30});
     Engine::Material* red = MakeMaterial(Color::Red(), "Lit");
@@ -82,7 +83,9 @@ TEST_F(MaterialRenderTest, ManyRenderersBatchIntoOneDrawPerMaterialAndMesh) {
     Frame();
     const Engine::FrameStats& stats = Engine::Graphics::LastFrameStats();
     EXPECT_EQ(stats.instances, 400);
-    EXPECT_EQ(stats.drawCalls, 4);
+    EXPECT_EQ(stats.drawCalls - stats.shadowDrawCalls, 4);
+    EXPECT_EQ(stats.shadowDrawCalls, 2);
+    EXPECT_EQ(stats.shadowCasters, 400);
 }
 
 // "_CustomTime" (global) and "_Offset" (per renderer) drive the vertex wave of the Lit shader.

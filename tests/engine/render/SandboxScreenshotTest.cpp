@@ -1,6 +1,6 @@
 // Renders the Sandbox scene offscreen, writes the screenshot and checks what the PNG shows:
 // the sky at the top, the primitives where they stand, fog on the far trees, the burst and the
-// trail alive.
+// trail alive, the shadows on the ground.
 #include <unistd.h>
 
 #include <filesystem>
@@ -86,7 +86,11 @@ TEST_F(SandboxScreenshotTest, ShowsSkyPrimitivesFogBurstAndTrail) {
     EXPECT_GT(sky.b, sky.r + 50) << sky;
     EXPECT_GT(sky.b, 150) << sky;
     // Higher up the sky is deeper blue than towards the horizon.
-    Rgb lower = Pixel(WIDTH / 12, HEIGHT * 3 / 5);
+    // (Just above the horizon: a far point 4 degrees up from the eye.)
+    const Vector3 eye = Engine::Camera::Main()->GetTransform().GetPosition();
+    const Vector3 nearHorizon =
+        Engine::Camera::Main()->WorldToScreenPoint(eye + Vector3(0, 0.07f, 1) * 500.0f);
+    Rgb lower = Pixel(WIDTH / 12, int(nearHorizon.y));
     EXPECT_GT(lower.r, sky.r) << lower << sky;
 
     Rgb red = PixelAt(Find("Red Box")->GetTransform().GetPosition());
@@ -105,6 +109,18 @@ TEST_F(SandboxScreenshotTest, ShowsSkyPrimitivesFogBurstAndTrail) {
     EXPECT_GT(Find("Burst")->GetComponent<Engine::ParticleSystem>()->ParticleCount(), 0);
     EXPECT_GT(Find("Comet")->GetComponent<Engine::TrailRenderer>()->PositionCount(), 5);
     EXPECT_GT(Engine::Graphics::LastFrameStats().quads, 10);
+
+    // The sun is low in front and to the left: the ball's shadow falls behind it to the right,
+    // where the ground is darker than the same ground drawn with shadows off.
+    EXPECT_EQ(Engine::RenderSettings::Shadows(), Engine::ShadowMode::Map);
+    EXPECT_GT(Engine::Graphics::LastFrameStats().shadowCasters, 8);
+    const Vector3 behindBall = Find("Blue Sphere")->GetTransform().GetPosition() + Vector3(1.5f, -1, 1.1f);
+    const Rgb shadowed = PixelAt(behindBall);
+    Engine::RenderSettings::SetShadows(Engine::ShadowMode::Off);
+    app->Step(1.0f / 60.0f);
+    ASSERT_TRUE(Engine::Graphics::ReadPixels(rgba, width, height));
+    const Rgb open = PixelAt(behindBall);
+    EXPECT_LT(shadowed.g, open.g - 40) << shadowed << open;
 }
 
 }  // namespace
