@@ -32,7 +32,8 @@ using Ambrel::Core::ManagersCore::Managers;
 // The main scene drawn through real OpenGL offscreen at the start of a battle: a squad of four
 // from the stored slots, the level live, the battle camera on, the player's first input given and
 // the first enemy groups out. The pictures are written beside the test run: battle-start.png
-// through the battle camera, battle-start-overview.png from high above.
+// through the battle camera, battle-start-overview.png from high above, battle-start-near.png
+// beside the enemy nearest the squad.
 class MMetaScreenshot : public ::testing::Test {
 protected:
     static constexpr int WIDTH = 540;
@@ -112,6 +113,22 @@ TEST_F(MMetaScreenshot, TheFirstEnemyGroupsSurroundTheSquad) {
         if (s.z > 0 && s.x >= 0 && s.x < WIDTH && s.y >= 0 && s.y < HEIGHT) ++inView;
     }
     EXPECT_GT(inView, meta->ActiveEnemyCount() / 2);
+
+    // Close to the enemy nearest the squad, looking at it from its far side towards the squad.
+    Engine::Transform* nearest = nullptr;
+    float best = 1e9f;
+    for (Engine::Transform* enemy : meta->ActiveEnemies()) {
+        const float d = glm::length(enemy->GetPosition() - squad);
+        if (d < best) best = d, nearest = enemy;
+    }
+    ASSERT_NE(nearest, nullptr);
+    const Engine::Vector3 at = nearest->GetPosition();
+    const Engine::Vector3 from = at + glm::normalize(at - squad) * 4.0f + Engine::Vector3(0, 2.5f, 0);
+    top->SetFieldOfView(45);
+    overview->GetTransform().SetPosition(from);
+    overview->GetTransform().LookAt(at + Engine::Vector3(0, 0.6f, 0));
+    Frames(1);
+    ASSERT_TRUE(Engine::Graphics::SaveScreenshot("battle-start-near.png", error)) << error;
 }
 
 }  // namespace
