@@ -41,8 +41,10 @@ class MWorld;
 //   heroes again. LevelActive starts false, so the stored heroes appear at start-up.
 // - Spawn charges regenerate every frame in both phases, by wall-clock time, so a period with the
 //   game closed counts in full on the first frame after the start.
-// - EnemiesDead counts kills (written by enemy death); each increase updates RoundProgress and the
+// - EnemiesDead counts kills (written by enemy death); each change updates RoundProgress and the
 //   kill that reaches the quota fires RoundEndConditionsReached(true) once.
+// - The squad heroes and enemies returned at the phase changes are those this manager spawned and
+//   that are still out (not already given back to the pool by someone else).
 //
 // Initialization waits for MData, MConfig, MPool, MCamera and MWorld in that order; without any of
 // them it logs which and gives up its registration. It reports configuration values the spawning
@@ -66,7 +68,8 @@ class MWorld;
 //   routine then handles at most one due spawn per frame; the number of due spawns in one frame is
 //   computed in floating point and clamped before it becomes an int.
 // - A battle that starts with no squad hero (an empty board) fires RoundEndConditionsReached(false)
-//   at the player's first input instead of spawning enemies: nobody is there to fight.
+//   when the round starts (Events.RoundStarted) and spawns no enemy: nobody is there to fight, and
+//   the loss that comes when the last hero dies would never come.
 // - A bought hero claims its slot in MData.CurrentSquad at once, so two purchases in one frame take
 //   two slots; the merge board writes the same value when the hero registers.
 // - The tier weights are read at the level ratio min(L, MaxLevel) ÷ MaxLevel (ratio 1 when MaxLevel

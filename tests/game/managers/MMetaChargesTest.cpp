@@ -6,8 +6,6 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/reactive/CompositeDisposable.h"
-#include "engine/storage/Prefs.h"
-#include "framework/data/PrefsCodec.h"
 #include "game/managers/Events.h"
 #include "managers/MMetaFixture.h"
 

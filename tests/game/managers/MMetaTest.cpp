@@ -11,7 +11,6 @@
 #include "engine/reactive/CompositeDisposable.h"
 #include "engine/reactive/Unit.h"
 #include "engine/storage/Prefs.h"
-#include "framework/data/PrefsCodec.h"
 #include "game/components/CPlayer.h"
 #include "game/managers/Events.h"
 #include "managers/MMetaFixture.h"
@@ -19,7 +18,6 @@
 namespace {
 
 using Engine::DateTime;
-using Engine::DateTimeKind;
 using Pairs = std::vector<std::pair<int, int>>;
 using Tarnwick::Events;
 
