@@ -95,6 +95,9 @@ private:
     Member* Find(const Entity& entity);
     const Member* Find(const Entity& entity) const;
     void Detach(Member& member);
+    // AddEntity and RemoveEntity once membership is known (a numbered non-member; a member).
+    void AddMember(Entity& entity);
+    void RemoveMember(Entity& entity, Member& member, bool forced);
     const EcsReadOnlyList<EntityComponentBase*>& ColumnOf(int componentId,
                                                           const Engine::TypeInfo& type) const;
     void FillColumns(const Entity& entity, int index);
