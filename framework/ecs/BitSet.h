@@ -26,11 +26,10 @@ public:
         const uint32_t* begin() const { return data(); }
         const uint32_t* end() const { return data() + _size; }
         void resize(size_t count, uint32_t value = 0);
-        // Sets of up to 64 members: the words as one 64-bit value (a missing word reads 0).
+        // Sets of up to 64 members: the words as one 64-bit value. Inline words at or beyond the
+        // size are kept zero, so a missing word reads 0.
         bool IsInline() const { return _size <= INLINE_WORDS; }
-        uint64_t Low() const {
-            return (_size > 0 ? uint64_t(_inline[0]) : 0) | (_size > 1 ? uint64_t(_inline[1]) << 32 : 0);
-        }
+        uint64_t Low() const { return uint64_t(_inline[0]) | uint64_t(_inline[1]) << 32; }
 
     private:
         static constexpr size_t INLINE_WORDS = 2;

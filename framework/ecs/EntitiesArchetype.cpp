@@ -28,11 +28,6 @@ EntitiesArchetype::EntitiesArchetype(Utilities::BitSet requiredComponentsMask,
 
 EntitiesArchetype::~EntitiesArchetype() = default;
 
-bool EntitiesArchetype::CheckIfSuitable(const Utilities::BitSet& checkBitSet) const {
-    if (_excludedComponentsMask.IsIntersectWith(checkBitSet)) return false;
-    return _requiredComponentsMask.IsSubsetOf(checkBitSet);
-}
-
 EntitiesArchetype::Member* EntitiesArchetype::Find(const Entity& entity) {
     int i = entity.EcsIndex();
     if (i < 0 || i >= int(_entitiesDisposablesDict.size())) return nullptr;

@@ -66,7 +66,10 @@ public:
     }
 
     // Not suitable when the excluded mask meets the bit set, else when the required mask is in it.
-    bool CheckIfSuitable(const Utilities::BitSet& checkBitSet) const;
+    bool CheckIfSuitable(const Utilities::BitSet& checkBitSet) const {
+        return !_excludedComponentsMask.IsIntersectWith(checkBitSet) &&
+               _requiredComponentsMask.IsSubsetOf(checkBitSet);
+    }
     bool IsMember(const Entity& entity) const;
     // Only registered entities can be suitable; an unregistered member is removed.
     void CheckEntityUpdate(Entity& entity, bool forced);
