@@ -36,8 +36,8 @@ public:
         uint32_t* data() { return _size <= INLINE_WORDS ? _inline : _heap.data(); }
         const uint32_t* data() const { return _size <= INLINE_WORDS ? _inline : _heap.data(); }
         uint32_t _inline[INLINE_WORDS] = {0u, 0u};
-        std::vector<uint32_t> _heap;  // every word, once there are more than INLINE_WORDS
         size_t _size = 0;
+        std::vector<uint32_t> _heap;  // every word, once there are more than INLINE_WORDS
     };
 
     Words bits = Words(1, 0u);
