@@ -117,6 +117,7 @@ uniform int uShadowMode;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;  // one texel of the map in texture coordinates
 uniform float uShadowStrength;
+uniform vec2 uShadowFade;  // distances from the eye over which shadows fade out at the map's far end
 in vec4 vShadow;
 // How much of the light reaches this point, 0..1, for a surface facing the light by `d`. A face
 // turned away is in its own shadow; the map's answer fades in over the first degrees of light so
@@ -130,7 +131,8 @@ float Lightness(float d) {
                 texture(uShadowMap, vec3(vShadow.xy + vec2(o.x, -o.y), ref)) +
                 texture(uShadowMap, vec3(vShadow.xy + vec2(-o.x, o.y), ref)) +
                 texture(uShadowMap, vec3(vShadow.xy + vec2(o.x, o.y), ref));
-    return sum * 0.25 * smoothstep(0.0, 0.2, d);
+    float away = smoothstep(uShadowFade.x, uShadowFade.y, length(vWorld - uEye));
+    return mix(sum * 0.25, 1.0, away) * smoothstep(0.0, 0.2, d);
 }
 #endif
 void main() {
@@ -300,7 +302,8 @@ struct Program {
     std::vector<std::pair<GLint, bool>> materialUniforms;  // location, is colour
     GLint viewProj = -1, invViewProj = -1, eye = -1, fog = -1, fogMode = -1, fogColor = -1, fogParams = -1;
     GLint lightDir = -1, lightColor = -1, ambient = -1, screen = -1, mainTex = -1;
-    GLint shadowMode = -1, shadowMatrix = -1, shadowMap = -1, shadowTexel = -1, shadowStrength = -1;
+    GLint shadowMode = -1, shadowMatrix = -1, shadowMap = -1, shadowTexel = -1, shadowStrength = -1,
+          shadowFade = -1;
 
     bool Build(const char* vs, const char* fs, const std::string& defines, bool fog, std::string& error) {
         std::string head = "#version 330 core\n" + defines + (fog ? FOG_GLSL : "");
@@ -341,6 +344,7 @@ struct Program {
         shadowMap = glGetUniformLocation(id, "uShadowMap");
         shadowTexel = glGetUniformLocation(id, "uShadowTexel");
         shadowStrength = glGetUniformLocation(id, "uShadowStrength");
+        shadowFade = glGetUniformLocation(id, "uShadowFade");
         return true;
     }
     // Uniform location of a shader property, looked up once per program.
@@ -424,6 +428,7 @@ struct GLRenderBackend::State {
     int shadowResolution = 0;
     bool shadowMapActive = false;
     Matrix4x4 shadowMatrix{1.0f};
+    float shadowDistance = 0.0f;
     bool countingShadows = false;  // draws go to the shadow figures
     ShadowFrustum shadowFrustum;
     std::vector<DrawItem> casters;
@@ -632,6 +637,7 @@ struct GLRenderBackend::State {
                 glUniform2f(p.shadowTexel, 1.0f / float(shadowResolution), 1.0f / float(shadowResolution));
             if (p.shadowStrength >= 0)
                 glUniform1f(p.shadowStrength, std::clamp(RenderSettings::ShadowStrength(), 0.0f, 1.0f));
+            if (p.shadowFade >= 0) glUniform2f(p.shadowFade, shadowDistance * 0.8f, shadowDistance);
         }
         ApplyGlobals(p);
     }
@@ -943,6 +949,7 @@ bool GLRenderBackend::State::DrawShadowMap(const Camera& camera, const Vector3& 
     settings.softness = std::max(RenderSettings::ShadowSoftness(), 0.0f);
     settings.resolution = std::clamp(RenderSettings::ShadowResolution(), 256, std::min(4096, maxTextureSize));
     if (!shadowFrustum.Fit(camera, lightDir, casterBounds, settings, keep)) return false;
+    shadowDistance = settings.distance;
     size_t kept = 0;
     for (size_t i = 0; i < casters.size(); ++i)
         if (keep[i]) casters[kept++] = casters[i];

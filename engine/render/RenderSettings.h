@@ -32,7 +32,8 @@ enum class ShadowMode { Off, Blob, Map };
 //                      "shadowDistance" of it (soft-edged, see "shadowSoftness"); Blob: a soft dark
 //                      disc on the ground under each caster (cheap: two draws per camera); Off.
 //   "shadowStrength"   0..1, the share of the light a shadow takes away (ambient light stays).
-//   "shadowDistance"   metres from the camera a shadow map covers (Map).
+//   "shadowDistance"   metres from the camera a shadow map covers; shadows fade out over its
+//                      last fifth (Map).
 //   "shadowSoftness"   the width of a shadow's soft edge in metres, at the least (Map).
 //   "shadowResolution" texels along each side of the shadow map, 256..4096 (Map).
 //   "blobShadowHeight" the height of the ground the blobs lie on (Blob): y = 0 in our levels.

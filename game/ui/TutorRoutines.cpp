@@ -13,6 +13,8 @@ using Utilities::AnimationCurves::CurveType;
 Engine::Routine TutorRoutines::CurvedLerp(float duration, CurveType curve, Apply apply, Done done) {
     const Engine::AnimationCurve* preset = Curves::GetPreset(curve);
     const Engine::AnimationCurve shape = preset ? *preset : Engine::AnimationCurve::Linear(0, 0, 1, 1);
+    // A negative (or not a number) duration would never reach its end: it counts as 0.
+    if (!(duration > 0.0f)) duration = 0.0f;
     return Ambrel::Utilities::CorCol::LerpValue01(duration, shape, Ambrel::Utilities::TimeScaleType::UNSCALED,
                                                   std::move(apply), std::move(done));
 }

@@ -17,7 +17,7 @@ public:
     // A curved lerp over `duration` seconds of unscaled frame time: every step the coefficient,
     // mapped through the named curve preset (linear when the preset is missing), goes to `apply`;
     // once it has reached 1, `apply(1)` and then `done`. A duration of 0 applies the curve's value at
-    // 1 at once and ends without `done`.
+    // 1 at once and ends without `done`; so does a negative one.
     static Engine::Routine CurvedLerp(float duration, Utilities::AnimationCurves::CurveType curve,
                                       Apply apply, Done done = {});
     // Every frame while the real time since the start is within `duration`: `apply(elapsed ÷

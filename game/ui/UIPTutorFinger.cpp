@@ -1,11 +1,17 @@
 #include "game/ui/UIPTutorFinger.h"
 
 #include <algorithm>
+#include <glm/matrix.hpp>
 
 #include "engine/reactive/Streams.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/core/Managers.h"
+#include "game/managers/MCamera.h"
+// MCamera.h names these only; its handles need them whole where it is used.
+#include "engine/camera/VirtualCamera.h"
+#include "game/components/HeroPartsLinksContainer.h"
 #include "game/ui/TutorRoutines.h"
 
 namespace Tarnwick::UI {
@@ -31,6 +37,10 @@ void SetGraphicAlpha(Engine::Graphic* g, float alpha) {
 }
 }  // namespace
 
+Engine::Task<void> UIPTutorFinger::OnCreation() {
+    _mCamera = co_await Ambrel::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MCamera>();
+}
+
 void UIPTutorFinger::OnShowBegin() {
     FingerDisposables.Clear();
 }
@@ -54,7 +64,7 @@ void UIPTutorFinger::HideFinger() {
 }
 
 Engine::Routine UIPTutorFinger::Fade(float targetAlpha, float duration) {
-    if (duration == -1.0f) duration = _defaultFadeDuration;
+    if (duration == -1.0f) duration = _defaultFadeDuration;  // other negative durations end at once
     Engine::Ref<UIPTutorFinger> self(this);
     const float start = GetAlpha();
     co_await TutorRoutines::CurvedLerp(
@@ -83,11 +93,25 @@ Engine::Routine UIPTutorFinger::Scale(float targetScale, float duration) {
 Engine::Routine UIPTutorFinger::Move(Engine::Vector2 targetPosition, float duration) {
     Engine::Ref<Engine::RectTransform> rt = _fingerRT;
     if (!rt) co_return;
-    const Engine::Vector3 start = rt->GetPosition();
-    const Engine::Vector3 target{targetPosition.x, targetPosition.y, 0.0f};
+    // World and anchored positions differ by the parent's fixed placement, so easing the anchored
+    // position eases the world position alike; it also holds before the finger's first layout pass,
+    // when a write through the plain transform would not be taken in yet.
+    const Engine::Vector2 start = rt->GetAnchoredPosition();
+    const Engine::Vector2 target = AnchoredFromWorld(Engine::Vector3(targetPosition, 0.0f));
     co_await TutorRoutines::CurvedLerp(duration, CurveType::EaseInOut, [rt, start, target](float c) {
-        if (rt) rt->SetPosition(start + (target - start) * std::clamp(c, 0.0f, 1.0f));
+        if (rt) rt->SetAnchoredPosition(start + (target - start) * std::clamp(c, 0.0f, 1.0f));
     });
+}
+
+Engine::Vector2 UIPTutorFinger::AnchoredFromWorld(Engine::Vector3 world) const {
+    const Engine::RectTransform* rt = _fingerRT.Get();
+    const Engine::RectTransform* parent = rt ? rt->GetParentRectTransform() : nullptr;
+    if (!parent) return Engine::Vector2(world);
+    const Engine::Vector4 local = glm::inverse(parent->ComputeLocalToWorld()) * Engine::Vector4(world, 1.0f);
+    const Engine::Rect pr = parent->GetRect();
+    const Engine::Vector2 amin = pr.Min() + rt->GetAnchorMin() * pr.Size();
+    const Engine::Vector2 amax = pr.Min() + rt->GetAnchorMax() * pr.Size();
+    return Engine::Vector2(local) - (amin + (amax - amin) * rt->GetPivot());
 }
 
 Engine::Routine UIPTutorFinger::MoveByOffset(Engine::Vector2 offset, float duration) {

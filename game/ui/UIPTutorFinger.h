@@ -13,6 +13,10 @@ class RectTransform;
 class Transform;
 }  // namespace Engine
 
+namespace Tarnwick::AppManagers {
+class MCamera;
+}
+
 namespace Tarnwick::UI {
 
 // The pointing finger that teaches the first steps, driven from outside: callers chain its routines
@@ -27,6 +31,9 @@ namespace Tarnwick::UI {
 //
 // The routines read their start values when they start, not when they are made, and end early
 // (without their completion) once the finger is destroyed.
+//
+// Creation waits for the camera manager (up to the registry's time limit), so the panel registers
+// with the UI manager only once MCamera has.
 class UIPTutorFinger : public Ambrel::Core::UI::UISelfDependentPanel {
     ENGINE_OBJECT(UIPTutorFinger, Ambrel::Core::UI::UISelfDependentPanel)
 public:
@@ -64,6 +71,7 @@ public:
     static constexpr float DEFAULT_SCALE_UP_DURATION = 0.1f;
 
 protected:
+    Engine::Task<void> OnCreation() override;
     void OnShowBegin() override;
     void OnHideEnd() override;
 
@@ -72,10 +80,13 @@ private:
     static Engine::Vector2 ScreenPoint(Engine::Vector3 worldPos, const Engine::Camera& cam,
                                        Engine::Vector2 parentSize);
     Engine::Vector2 ParentSize() const;
+    // The anchored position that puts the finger at a point of the canvas's world space.
+    Engine::Vector2 AnchoredFromWorld(Engine::Vector3 world) const;
     Engine::Routine MoveAnchored(bool follows, Engine::Ref<Engine::Transform> target,
                                  Engine::Vector3 fixedPos, float duration, Engine::Ref<Engine::Camera> cam,
                                  bool movingTarget);
 
+    Engine::Ref<AppManagers::MCamera> _mCamera;
     Engine::Ref<Engine::RectTransform> _fingerRT;
     Engine::Ref<Engine::Graphic> _fingerImage1;
     Engine::Ref<Engine::Graphic> _fingerImage2;

@@ -17,7 +17,6 @@ public:
     constexpr int Y() const { return int(-static_cast<long long>(_x) - static_cast<long long>(_z)); }
 
     constexpr bool operator==(const Hex&) const = default;
-    constexpr Hex operator+(const Hex& o) const { return Hex(_x + o._x, _z + o._z); }
 
     // "(X:Y:Z)", for example "(1:-3:2)" for X = 1, Z = 2.
     std::string ToString() const;

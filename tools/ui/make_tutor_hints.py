@@ -90,26 +90,29 @@ HINTS = {
                                                        "_fingerScaleUpDuration": 0.1}),
     "TutorSwipeTo": hint("TutorSwipeTo", "TutorSwipeTo", {
         "_fingerPushedScale": 0.7, "_fingerFadeDuration": 0.3, "_fingerScaleDownDuration": 0.2,
-        "_swipeDistance": 320, "_swipeDuration": 0.6, "_disappearDelay": 0.35, "_disappearDuration": 0.3,
+        "_swipeDistance": 260, "_swipeDuration": 0.6, "_disappearDelay": 0.35, "_disappearDuration": 0.3,
         "_swipeDirections": [[0, 1], [1, 0], [-1, 0]]}),
 }
 
 LABELS = {"Tutor8": "STEER", "TutorDragTo": "DRAG", "TutorHoldTo": "HOLD", "TutorSwipeTo": "SWIPE"}
-CELLS = {"Tutor8": (0.25, 0.75), "TutorDragTo": (0.75, 0.75), "TutorHoldTo": (0.25, 0.28),
-         "TutorSwipeTo": (0.75, 0.28)}
+# One band each, top to bottom: the figure eight alone is 566 units wide.
+CELLS = {"Tutor8": (0.5, 0.875), "TutorDragTo": (0.5, 0.625), "TutorHoldTo": (0.5, 0.375),
+         "TutorSwipeTo": (0.5, 0.125)}
 
 
 def scene():
     cells = []
     for key, anchor in CELLS.items():
         cells.append({"name": f"{key} cell", "layer": UI_LAYER,
-                      "components": [rect(anchor, size=(520, 820))],
+                      "components": [rect(anchor, size=(1080, 480))],
                       "children": [
-                          {"template": f"templates/ui/hints/{key}.template.json", "name": key},
+                          # The hand hangs below its fingertip: the hint sits above the band's middle.
+                          {"name": "Stage", "layer": UI_LAYER, "components": [rect(size=(10, 10), pos=(0, 90))],
+                           "children": [{"template": f"templates/ui/hints/{key}.template.json", "name": key}]},
                           {"name": "Label", "layer": UI_LAYER, "components": [
-                              rect((0.5, 0), size=(520, 110), pos=(0, 40)),
-                              {"type": "Engine.Text", "text": LABELS[key], "fontSize": 72,
-                               "alignment": "MiddleCenter", "color": "#2b2d42"}]}]})
+                              rect((0, 1), size=(300, 90), pos=(30, -20), pivot=(0, 1)),
+                              {"type": "Engine.Text", "text": LABELS[key], "fontSize": 56,
+                               "alignment": "MiddleLeft", "color": "#2b2d42"}]}]})
     return {"objects": [
         # The hints ease with the shared curves: loaded with the scene, as the loading scene does.
         {"name": "Presets", "components": [
@@ -120,7 +123,7 @@ def scene():
             {"type": "Engine.RectTransform"},
             {"type": "Engine.Canvas", "renderMode": "ScreenSpaceOverlay"},
             {"type": "Engine.CanvasScaler", "scaleMode": "ScaleWithScreenSize",
-             "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}],
+             "referenceResolution": [1080, 1920], "screenMatchMode": "Expand", "matchWidthOrHeight": 0.5}],
          "children": cells},
     ]}
 

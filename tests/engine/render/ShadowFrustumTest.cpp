@@ -69,6 +69,24 @@ TEST_F(ShadowFrustumTest, NothingToDrawWithoutACasterInView) {
         frustum.Fit(*camera, camera->GetTransform().Forward(), {{{0, 0.5f, 0}, 0.6f}}, settings, keep));
 }
 
+// A board seen through an orthographic camera straight from above: the map covers the heroes on
+// it and drops one standing off the board's view.
+TEST_F(ShadowFrustumTest, OrthographicBoardCameraFitsToo) {
+    auto* go = Engine::GameObject::Create("Board Camera");
+    go->GetTransform().SetPosition({0, 20, 0});
+    go->GetTransform().SetEulerAngles({90, 0, 0});
+    auto* camera = go->AddComponent<Engine::Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(4);
+    const std::vector<ShadowFrustum::Caster> heroes = {
+        {{-2, 0.5f, -3}, 0.6f}, {{2, 0.5f, 3}, 0.6f}, {{30, 0.5f, 0}, 0.6f}};
+    ShadowFrustum::Settings settings;
+    ASSERT_TRUE(frustum.Fit(*camera, sun, heroes, settings, keep));
+    EXPECT_EQ(keep, (std::vector<uint8_t>{1, 1, 0}));
+    EXPECT_TRUE(Inside(Project(frustum, heroes[0].center)));
+    EXPECT_TRUE(Inside(Project(frustum, heroes[1].center)));
+}
+
 // A few figures in a wide view get a map about their size, not the view's; the soft edge sets a
 // floor on the texel.
 TEST_F(ShadowFrustumTest, FewCastersGetATightMapAndSoftnessSetsTheTexelFloor) {

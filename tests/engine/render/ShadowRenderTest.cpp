@@ -199,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto&, auto& box) { box.GetMaterial()->SetTransparent(true); }},
         FlagCase{"ShadowsOff", [](auto&, auto&) { RenderSettings::SetShadows(ShadowMode::Off); }},
         FlagCase{"DeviceLimitOff", [](auto&, auto&) { RenderSettings::SetShadowLimit(ShadowMode::Off); }},
-        FlagCase{"ZeroStrength", [](auto&, auto&) { RenderSettings::SetShadowStrength(0); }}),
+        FlagCase{"ZeroStrength", [](auto&, auto&) { RenderSettings::SetShadowStrength(0); }},
+        // The ground is 15 m from the eye; shadows have faded out by 14.
+        FlagCase{"BeyondTheShadowDistance", [](auto&, auto&) { RenderSettings::SetShadowDistance(14); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShadowRenderTest, OffDrawsNoShadowWork) {

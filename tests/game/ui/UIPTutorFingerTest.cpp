@@ -2,15 +2,20 @@
 
 #include <cmath>
 
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/core/CorCol.h"
 #include "framework/core/Managers.h"
 #include "framework/ui/UIManager.h"
+#include "game/components/HeroPartsLinksContainer.h"
 #include "game/ui/UIPTutorFinger.h"
-#include "support/FingerPanelScene.h"
-#include "support/TutorFixture.h"
+#include "game/utilities/Curves.h"
+#include "support/MainSceneFixture.h"
 
 namespace {
 
@@ -20,17 +25,26 @@ using Engine::Vector2;
 using Engine::Vector3;
 using Tarnwick::UI::UIPTutorFinger;
 
-// The finger panel made by the UI manager from the authored UI configuration.
-class UIPTutorFingerTest : public GameTests::TutorFixture {
+// The finger panel as the main scene's UI manager makes it from the authored UI configuration.
+class UIPTutorFingerTest : public GameTests::MainSceneFixture {
 protected:
+    static constexpr float DT = 0.02f;
+
     void SetUp() override {
-        GameTests::TutorFixture::SetUp();
-        ui = GameTests::PlaceAuthoredUI();
-        RunFrames(3, DT);
+        Tarnwick::Utilities::AnimationCurves::Curves::Reset();
+        GameTests::MainSceneFixture::SetUp();
+        ui = Ambrel::Core::ManagersCore::Managers::Resolve<Ambrel::Core::UI::Manager::UIManager>();
+        ASSERT_NE(ui, nullptr);
         finger = ui->ResolveUIEntity<UIPTutorFinger>();
-        ASSERT_NE(finger, nullptr);
+        ASSERT_NE(finger, nullptr) << "made in the first batch and registered once MCamera was";
         (void)ui->ShowPanel(finger, false);
         ASSERT_TRUE(finger->GetCanvas()->IsEnabled());
+        // A routine's starting step advances by the last frame's time: make that one of ours.
+        RunFrames(1, DT);
+    }
+    void TearDown() override {
+        GameTests::MainSceneFixture::TearDown();
+        Tarnwick::Utilities::AnimationCurves::Curves::Reset();
     }
     Engine::RoutineHandle Run(Engine::Routine r) {
         return CorCol::Start(std::move(r), TimeScaleType::UNSCALED);
@@ -53,6 +67,8 @@ TEST_F(UIPTutorFingerTest, IsASelfDependentPanelMadeAtStartUpAndHiddenUntilShown
     (void)ui->HidePanel(finger, false);
     EXPECT_FALSE(finger->GetCanvas()->IsEnabled());
     EXPECT_EQ(LogSink().Count(Engine::LogLevel::Error), 0);
+    // It draws over the board and never takes its touches.
+    EXPECT_FALSE(finger->CG()->GetBlocksRaycasts());
 }
 
 TEST_F(UIPTutorFingerTest, FadeTakesTheDefaultHalfSecondAndZeroSecondsHidesAtOnce) {
@@ -80,6 +96,10 @@ TEST_F(UIPTutorFingerTest, ScaleEasesToExactlyItsTargetOrJumpsForZeroSeconds) {
     RunFrames(12, DT);
     EXPECT_FALSE(scale.IsRunning());
     EXPECT_EQ(finger->FingerRT()->GetLocalScale(), Vector3(0.4f));
+    // A negative duration would never end: it is taken as 0.
+    auto negative = Run(finger->Scale(0.9f, -2.0f));
+    EXPECT_FALSE(negative.IsRunning());
+    EXPECT_EQ(finger->FingerRT()->GetLocalScale(), Vector3(0.9f));
 }
 
 TEST_F(UIPTutorFingerTest, MovesToTheScreenPointOfAFixedOrMovingSceneObject) {
