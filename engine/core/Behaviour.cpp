@@ -30,7 +30,9 @@ void Behaviour::LateUpdate() {
 void Behaviour::EnterActive() {
     Application* app = Application::Current();
     if (!app) return;
-    app->RegisterBehaviour(*this);
+    // A class that has shown it overrides no per-frame handler has nothing to register.
+    if ((GetType().hints & (NoUpdate | NoFixed | NoLate)) != (NoUpdate | NoFixed | NoLate) || IsListed())
+        app->RegisterBehaviour(*this);
     if (!_started && !_startQueued) {
         _startQueued = true;
         app->QueueStart(*this);
@@ -38,6 +40,7 @@ void Behaviour::EnterActive() {
 }
 
 void Behaviour::LeaveActive() {
+    if (!IsListed()) return;
     if (Application* app = Application::Current()) app->UnregisterBehaviour(*this);
 }
 

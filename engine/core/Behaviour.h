@@ -29,6 +29,7 @@ private:
     friend class BehaviourList;
     void EnterActive() override;
     void LeaveActive() override;
+    bool IsListed() const { return (_listIndex[0] & _listIndex[1] & _listIndex[2]) != -1; }
 
     bool _started = false;
     bool _startQueued = false;

@@ -39,7 +39,12 @@ private:
     uint64_t _changedClasses = 0;  // bit i: class ID i changed since the last re-evaluation
     int _registeredIndex = -1;     // position in the world's registered list
     int _ecsIndex = -1;
-    void NoteChanged(int componentId);
+    void NoteChanged(int componentId) {
+        if (componentId >= 0 && componentId < 64)
+            _changedClasses |= uint64_t(1) << componentId;
+        else
+            _everyArchetype = true;
+    }
 
 public:
     // The entity's component of class T (exactly T), enabled or not, or none.
