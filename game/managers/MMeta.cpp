@@ -11,6 +11,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshHit.h"
 #include "engine/physics/Physics.h"
 #include "engine/reactive/Streams.h"
 #include "engine/render/Camera.h"
@@ -428,13 +430,23 @@ void MMeta::SpawnRandomEnemy(Engine::Vector3 position) {
     if (tier < 0) return;
     const Engine::GameObject* prefab = _mConfig->Core()->EnemySpawnInfos[size_t(tier)].Template.Get();
     if (!prefab) return;  // reported at initialization
-    Engine::Transform* enemy = _mPool->Spawn(prefab, position, Engine::Quaternion(1, 0, 0, 0));
+    Engine::Transform* enemy =
+        _mPool->Spawn(prefab, OnWalkableGround(position), Engine::Quaternion(1, 0, 0, 0));
     if (!enemy) return;
     // Keep the list to the enemies still out, so it does not grow with every reuse.
     std::erase_if(_enemies, [](const Engine::Ref<Engine::Transform>& e) {
         return !e || !e->GetGameObject().IsActiveSelf();
     });
     _enemies.emplace_back(enemy);
+}
+
+Engine::Vector3 MMeta::OnWalkableGround(Engine::Vector3 position) {
+    // A point already on the level's walkable ground stays where it is; one beyond the walls or on
+    // an obstacle moves to the nearest walkable point, so every enemy can reach the squad.
+    Engine::NavMeshHit hit;
+    if (Engine::NavMesh::SamplePosition(position, hit, ON_GROUND_TOLERANCE)) return position;
+    if (Engine::NavMesh::SamplePosition(position, hit, PLACEMENT_REACH)) return hit.position;
+    return position;  // no walkable ground near (no level loaded): as asked
 }
 
 Engine::Vector3 MMeta::GetRandomPositionInCircle(Engine::Vector3 center, float circleRadius) const {

@@ -117,6 +117,11 @@ public:
     int SpawnInitialEnemies();
     void SpawnEnemyInCircle(Engine::Vector3 center, float circleRadius);
     void SpawnRandomEnemy(Engine::Vector3 position);
+    // The point itself when it lies on walkable ground, else the nearest walkable point within
+    // PLACEMENT_REACH (the spawn ring of a small arena reaches beyond its walls).
+    static Engine::Vector3 OnWalkableGround(Engine::Vector3 position);
+    static constexpr float ON_GROUND_TOLERANCE = 0.25f;
+    static constexpr float PLACEMENT_REACH = 60.0f;
     Engine::Vector3 GetRandomPositionInCircle(Engine::Vector3 center, float circleRadius) const;
     // A tier position by the current level's probabilities; the last tier when none matches, -1
     // when there are no tiers.

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshHit.h"
 #include "engine/reactive/CompositeDisposable.h"
 #include "engine/reactive/Unit.h"
 #include "engine/storage/Prefs.h"
@@ -352,16 +354,26 @@ TEST_F(MMetaBattle, EnemiesComeAroundTheSquadOnTheGround) {
     Activate();
     const Engine::Vector3 squad = PlayerPosition();
     Events::RoundInputConfirmed.OnNext(Engine::Unit{});
-    // The start group stands on a ring of twice the spawn distance around the squad, at its height.
-    int onRing = 0;
+    // The start group stands on a ring of twice the spawn distance around the squad, at its height,
+    // where that ring is walkable; where it runs beyond the walls, on the nearest walkable point.
+    auto onWalkableGround = [](Engine::Vector3 p) {
+        Engine::NavMeshHit hit;
+        return Engine::NavMesh::SamplePosition(p, hit, 0.3f);
+    };
+    int onRing = 0, movedIn = 0;
     for (Engine::Transform* enemy : meta->ActiveEnemies()) {
         const Engine::Vector3 d = enemy->GetPosition() - squad;
-        if (std::abs(std::hypot(d.x, d.z) - 12.0f) < 0.01f && std::abs(d.y) < 1e-4f) ++onRing;
+        EXPECT_TRUE(onWalkableGround(enemy->GetPosition()));
+        if (std::abs(std::hypot(d.x, d.z) - 12.0f) < 0.01f && std::abs(d.y) < 1e-4f)
+            ++onRing;
+        else if (std::hypot(d.x, d.z) < 12.0f)
+            ++movedIn;
     }
-    EXPECT_EQ(onRing, 30);
+    EXPECT_EQ(onRing + movedIn, 30);
+    EXPECT_GT(movedIn, 0);  // the fixture's arena is narrower than the ring
 
     // Clusters: a frame's enemies stand within the cluster spread of one point on the ring of the
-    // spawn distance.
+    // spawn distance, or were moved onto walkable ground.
     core->EnemySpawnClusterSize = 0.8f;
     Events::RoundEndConditionsReached.OnNext(true);
     Unload();
@@ -374,16 +386,18 @@ TEST_F(MMetaBattle, EnemiesComeAroundTheSquadOnTheGround) {
         RunFrames(1, 0.1f);
         const std::vector<Engine::Transform*> all = meta->ActiveEnemies();
         if (all.size() - before < 2) continue;
-        ++clusters;
         Engine::Vector3 mid(0.0f);
-        for (size_t i = before; i < all.size(); ++i)
+        for (size_t i = before; i < all.size(); ++i) {
+            EXPECT_TRUE(onWalkableGround(all[i]->GetPosition()));
             mid += all[i]->GetPosition() / float(all.size() - before);
+        }
+        const Engine::Vector3 fromSquad = mid - PlayerPosition();
+        if (std::abs(std::hypot(fromSquad.x, fromSquad.z) - 6.0f) > 0.36f) continue;  // moved in
+        ++clusters;
         for (size_t i = before; i < all.size(); ++i) {
             const Engine::Vector3 d = all[i]->GetPosition() - mid;
             EXPECT_LE(std::hypot(d.x, d.z), 2 * 0.35f + 1e-4f);
         }
-        const Engine::Vector3 fromSquad = mid - PlayerPosition();
-        EXPECT_NEAR(std::hypot(fromSquad.x, fromSquad.z), 6.0f, 0.36f);
     }
     EXPECT_GT(clusters, 0);
 }
