@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,25 @@ TEST_F(MMetaBoard, StoredSlotsComeBackAsMergeHeroesAfterARestart) {
     RestartGame(60.0);
     EXPECT_EQ(MergeHeroes(), (Pairs{{0, 2}, {1, 4}, {3, 0}, {7, 1}})) << "the bought hero's slot was stored";
     EXPECT_EQ(Slots()[1], 4);
+}
+
+TEST_F(MMetaBoard, ChargesGainedWhileClosedArriveOnTheFirstFrameAfterARestart) {
+    StartGame();
+    core->BaseSpawnChargeCooldown = 6.0f;
+    data->MaxSpawnCharges.SetValue(5);
+    data->CurrentSpawnCharges.SetValue(5);
+    ASSERT_TRUE(meta->TrySpawnMergeHero(0));
+    ASSERT_TRUE(meta->TrySpawnMergeHero(0));
+    ASSERT_TRUE(meta->TrySpawnMergeHero(0));
+    RunFrames(1);
+    ASSERT_EQ(data->CurrentSpawnCharges.Value(), 2);
+
+    // 13 s closed: two charges, 1 s into the next (the authored cooldown is 6 s).
+    RestartGame(13.0);
+    ASSERT_EQ(core->BaseSpawnChargeCooldown, 6.0f);
+    EXPECT_EQ(data->CurrentSpawnCharges.Value(), 4);
+    EXPECT_NEAR(meta->CurrentSpawnChargeProgress.Value(), (1.0f + 3.0f / 60.0f) / 6.0f, 0.01f);
+    EXPECT_EQ(MergeHeroes(), (Pairs{{0, 0}, {1, 0}, {2, 0}}));
 }
 
 TEST_F(MMetaBoard, TheBattleSquadReplacesTheMergeHeroesAndGivesThemBack) {
@@ -291,18 +311,43 @@ TEST_F(MMetaBattle, DeferredDueTimesGrowClustersAndALongFrameBringsSeveral) {
     EXPECT_EQ(meta->ActiveEnemyCount(), 4);
 }
 
-TEST_F(MMetaBattle, AnIntervalOfZeroSpawnsOnePerFrameAndEnds) {
-    core->EnemySpawnInterval = {0.0f, 0.0f};
+// Intervals the routine cannot divide by: never a hang, one due time per frame; a tiny one makes
+// every remaining enemy due at once without overflowing the count.
+struct IntervalCase {
+    const char* name;
+    float interval;
+    bool invalid;
+};
+void PrintTo(const IntervalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SpawnIntervals : public MMetaBattle, public ::testing::WithParamInterface<IntervalCase> {};
+
+TEST_P(SpawnIntervals, NeverHangAndEnd) {
+    core->EnemySpawnInterval = {GetParam().interval, GetParam().interval};
     core->EnemyStartNumberMinMax = {0, 1};
     core->TotalEnemiesPerLevelMinMax = {10, 10};
     Activate();
     Events::RoundInputConfirmed.OnNext(Engine::Unit{});
-    EXPECT_EQ(LogSink().Count(Engine::LogLevel::Error, "is not a positive number"), 1);
+    EXPECT_EQ(LogSink().Count(Engine::LogLevel::Error, "is not a positive number"),
+              GetParam().invalid ? 1 : 0);
     const std::vector<int> perFrame = RunUntilSpawned(100, 1.0f / 60.0f);
     EXPECT_FALSE(meta->IsSpawning());
     EXPECT_EQ(meta->ActiveEnemyCount(), 11);
-    EXPECT_LE(*std::max_element(perFrame.begin(), perFrame.end()), 1);
+    if (GetParam().invalid) {
+        EXPECT_EQ(perFrame.size(), 10u) << "one at the input itself, then one per frame";
+        EXPECT_LE(*std::max_element(perFrame.begin(), perFrame.end()), 1);
+    } else {
+        EXPECT_EQ(perFrame, std::vector<int>{11}) << "all at the first due time";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MMeta, SpawnIntervals,
+    ::testing::Values(IntervalCase{"Zero", 0.0f, true}, IntervalCase{"Negative", -1.0f, true},
+                      IntervalCase{"NotANumber", std::nanf(""), true}, IntervalCase{"Tiny", 1e-30f, false}),
+    [](const ::testing::TestParamInfo<IntervalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MMetaBattle, EnemiesComeAroundTheSquadOnTheGround) {
     core->EnemyStartNumberMinMax = {30, 31};
@@ -369,16 +414,26 @@ TEST_F(MMetaBattle, KillsMoveTheProgressAndTheQuotaWinsOnce) {
 }
 
 TEST_F(MMetaBattle, AQuotaOfZeroNeverWinsByKills) {
+    // A round with kills first, so the next battle's reset of the kills to 0 is a change.
+    core->TotalEnemiesPerLevelMinMax = {10, 10};
+    Activate();
+    Events::RoundInputConfirmed.OnNext(Engine::Unit{});
+    meta->EnemiesDead.SetValue(3);
+    Events::RoundEndConditionsReached.OnNext(false);
+    Unload();
+
     core->TotalEnemiesPerLevelMinMax = {0, 0};
     core->EnemyStartNumberMinMax = {2, 3};
+    EndJournal journal;
     Activate();
     ASSERT_EQ(meta->EnemyQuota(), 0);
-    EndJournal journal;
+    EXPECT_EQ(meta->EnemiesDead.Value(), 0);
+    EXPECT_TRUE(journal.ends.empty()) << "the reset is no win";
     Events::RoundInputConfirmed.OnNext(Engine::Unit{});
     RunFrames(30, 0.1f);
     EXPECT_FALSE(meta->IsSpawning()) << "the routine places its one enemy and ends";
     EXPECT_EQ(meta->ActiveEnemyCount(), 3);
-    for (int kill = 0; kill <= 3; ++kill) {
+    for (int kill = 1; kill <= 3; ++kill) {
         meta->EnemiesDead.SetValue(kill);
         EXPECT_EQ(meta->RoundProgress.Value(), 0.0f);
     }
