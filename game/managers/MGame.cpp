@@ -44,7 +44,16 @@ int32_t MGame::RoundReward() const {
 }
 
 Engine::Task<void> MGame::LaunchRound() {
+    // A second launch while one is under way (a double tap on the battle button) is the same launch.
+    if (_launching) co_return;
+    _launching = true;
     Engine::Ref<MGame> self(this);
+    struct Done {
+        Engine::Ref<MGame> game;
+        ~Done() {
+            if (game) game->_launching = false;
+        }
+    } done{self};
     _roundDisposables.Clear();
     Events::RoundEndConditionsReached.AsObservable()
         .First()

@@ -26,6 +26,8 @@ class MWorld;
 // transaction) before it fires RoundFinished, so no save in between can keep one without the other
 // and a restart never replays a paid level. OnRoundEnded therefore does not advance Level itself.
 //
+// A LaunchRound while another is under way returns at once (a double tap launches one round).
+//
 // Without the round-end window after the 30 s wait the round cannot be left: the time-out is logged
 // and the screen stays on the battle; a new LaunchRound still works. Each step clears the
 // subscriptions of the previous one, so a round launched again forgets whatever was left.
@@ -60,6 +62,7 @@ private:
     Engine::Ref<MWorld> _mWorld;
     Engine::Ref<MData> _data;
     Engine::Ref<MConfig> _config;
+    bool _launching = false;
 };
 
 }  // namespace Tarnwick::AppManagers

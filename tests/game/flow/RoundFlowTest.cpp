@@ -31,7 +31,9 @@ TEST_F(RoundFixture, TheLaunchFadesActivatesTheLevelUnderTheCoverAndStartsTheBat
         .AddTo(subs);
 
     game->LaunchRound().Forget();
+    game->LaunchRound().Forget();  // a double tap on the battle button
     RunFrames(10);
+    game->LaunchRound().Forget();
     EXPECT_FALSE(world->LevelActive.Value()) << "the level waits for the screen to be covered";
     EXPECT_GT(FadeAlpha(), 0.0f);
     EXPECT_TRUE(journal.empty());
