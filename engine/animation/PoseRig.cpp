@@ -9,6 +9,8 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Math.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace Engine {
 
@@ -26,6 +28,7 @@ ENGINE_REGISTER(PoseRig, t) {
     t.Field("amplitude", &PoseRig::_amplitude);
     t.Field("legsTurn", &PoseRig::_legsTurn);
     t.Field("torsoTurn", &PoseRig::_torsoTurn);
+    t.Field("hitFlash", &PoseRig::_hitFlash);
 }
 
 namespace {
@@ -231,6 +234,69 @@ void Samba(PoseRig::Pose& p, float phase) {
     p[Part::RightLeg].euler.x = -22 * std::max(0.0f, -s);
     p[Part::Head].euler = {0, -10 * s2, 8 * s};
 }
+// A creature's run: a heavy, rolling gait with the weight thrown from foot to foot, arms dangling
+// forwards and flailing against the legs, the head held up towards its prey.
+void Lurch(PoseRig::Pose& p, float phase) {
+    float s = std::sin(TAU * phase);
+    float c = std::cos(TAU * phase);
+    p[Part::Body].offset.y = 0.07f * std::fabs(s);
+    p[Part::Body].offset.x = 0.03f * s;
+    p[Part::Body].euler = {0, 8.0f * s, 9.0f * s};
+    p[Part::Torso].euler = {12.0f + 5.0f * std::fabs(c), -6.0f * s, -5.0f * s};
+    p[Part::Head].euler = {-12.0f, 5.0f * s, -7.0f * s};
+    p[Part::LeftLeg].euler = {40.0f * s, 0, -6.0f};
+    p[Part::RightLeg].euler = {-40.0f * s, 0, 6.0f};
+    p[Part::LeftArm].euler = {-30.0f - 32.0f * s, 0, -14.0f - 8.0f * c};
+    p[Part::RightArm].euler = {-30.0f + 32.0f * s, 0, 14.0f - 8.0f * c};
+}
+
+// A creature waiting: shoulders heaving with its breath, a sway, arms swinging loose, a look round.
+void Hunched(PoseRig::Pose& p, float phase) {
+    float s = std::sin(TAU * phase);
+    float s2 = std::sin(2.0f * TAU * phase);
+    p[Part::Body].offset.y = 0.02f * s2;
+    p[Part::Body].euler.z = 4.0f * s;
+    p[Part::Torso].euler = {5.0f * s2, 0, -3.0f * s};
+    p[Part::Head].euler = {-4.0f + 3.0f * s2, 18.0f * std::sin(TAU * phase + 1.0f), 4.0f * s};
+    p[Part::LeftArm].euler = {-12.0f + 10.0f * s, 0, -8.0f};
+    p[Part::RightArm].euler = {-12.0f - 10.0f * s, 0, 8.0f};
+    p[Part::LeftLeg].euler.z = -4.0f;
+    p[Part::RightLeg].euler.z = 4.0f;
+}
+
+// A blow: knocked back and up at once, the head snapped back and the arms flung out, then a
+// recovery over the rest of the clip.
+void Flinch(PoseRig::Pose& p, float phase) {
+    float rise = Smooth(phase / 0.12f);
+    float fall = 1.0f - Smooth((phase - 0.12f) / 0.88f);
+    float k = rise * fall;
+    p[Part::Body].offset = {0, 0.05f * k, -0.12f * k};
+    p[Part::Body].euler.x = -14.0f * k;
+    p[Part::Torso].euler.x = -16.0f * k;
+    p[Part::Head].euler.x = -24.0f * k;
+    p[Part::LeftArm].euler = {-30.0f * k, 0, -55.0f * k};
+    p[Part::RightArm].euler = {-30.0f * k, 0, 55.0f * k};
+    p[Part::LeftLeg].euler.x = -14.0f * k;
+    p[Part::RightLeg].euler.x = 10.0f * k;
+}
+
+// Knocked off the feet: a hop backwards rolling onto the back (the first 55 %), a bounce where it
+// lands, the limbs up in the air, then the limbs flop down and it lies still.
+void Tumble(PoseRig::Pose& p, float t) {
+    float f = Smooth(t / 0.55f);
+    float hop = std::sin(Math::PI * Math::Clamp01(t / 0.45f));
+    float bounce = t > 0.55f && t < 0.8f ? std::sin(Math::PI * (t - 0.55f) / 0.25f) : 0.0f;
+    float flop = Smooth((t - 0.7f) / 0.3f);
+    p[Part::Body].euler = {-90.0f * f + 10.0f * bounce, 35.0f * f, 18.0f * f};
+    p[Part::Body].offset = {0, 0.2f * hop - 0.22f * f + 0.05f * bounce, -0.35f * f};
+    p[Part::Torso].euler.x = -10.0f * f;
+    p[Part::Head].euler = {-20.0f * f, 0, 15.0f * flop};
+    float limbs = f * (1.0f - 0.45f * flop);
+    p[Part::LeftLeg].euler = {-70.0f * limbs, 0, -15.0f * f};
+    p[Part::RightLeg].euler = {-50.0f * limbs, 0, 20.0f * f};
+    p[Part::LeftArm].euler = {-110.0f * limbs, 0, -30.0f * f};
+    p[Part::RightArm].euler = {-90.0f * limbs, 0, 40.0f * f};
+}
 }  // namespace
 
 PoseRig::PoseClip PoseRig::Classify(std::string_view clipName) {
@@ -258,8 +324,11 @@ PoseRig::PoseClip PoseRig::Classify(std::string_view clipName) {
     if (any({"rejected", "disappoint"})) {
         clip.kind = Kind::Dead;
         clip.variant = Variant::Rejected;
-    } else if (any({"dead", "death", "fall"})) {
+    } else if (any({"dead", "death", "fall", "tumble"})) {
         clip.kind = Kind::Dead;
+        if (any({"tumble"})) clip.variant = Variant::Tumble;
+    } else if (any({"hit", "flinch"})) {
+        clip.kind = Kind::Hit;
     } else if (any({"dance", "ymca", "samba"})) {
         clip.kind = Kind::Dance;
         clip.variant = any({"chicken"}) ? Variant::ChickenDance
@@ -272,7 +341,12 @@ PoseRig::PoseClip PoseRig::Classify(std::string_view clipName) {
         clip.kind = Kind::Jump;
     } else if (any({"run", "walk", "dash"})) {
         clip.kind = Kind::Run;
-        if (any({"dashbwd", "dash back", "dash_back", "backward"})) clip.variant = Variant::DashBack;
+        if (any({"dashbwd", "dash back", "dash_back", "backward"}))
+            clip.variant = Variant::DashBack;
+        else if (any({"lurch"}))
+            clip.variant = Variant::Lurch;
+    } else if (any({"hunch"})) {
+        clip.variant = Variant::Hunched;
     }
     return clip;
 }
@@ -285,6 +359,10 @@ PoseRig::Pose PoseRig::Evaluate(const PoseClip& clip, float normalizedTime, bool
     bool keepBody = false;  // a fall lies down fully whatever the amplitude
     switch (clip.kind) {
         case Kind::Idle:
+            if (clip.variant == Variant::Hunched) {
+                Hunched(p, phase);
+                break;
+            }
             HoldPose(p, clip.hold);
             LowReady(p, clip.hold, 18.0f);
             p[Body].offset.y = 0.015f * s;
@@ -310,6 +388,10 @@ PoseRig::Pose PoseRig::Evaluate(const PoseClip& clip, float normalizedTime, bool
                 p[Head].euler.x = -22.0f;
                 break;
             }
+            if (clip.variant == Variant::Lurch) {
+                Lurch(p, phase);
+                break;
+            }
             HoldPose(p, clip.hold);
             LowReady(p, clip.hold, 28.0f);
             p[Body].offset.y = 0.06f * std::fabs(s);
@@ -329,6 +411,10 @@ PoseRig::Pose PoseRig::Evaluate(const PoseClip& clip, float normalizedTime, bool
         case Kind::Shot:
             HoldPose(p, clip.hold);
             ShotKick(p, clip.hold, phase);
+            break;
+        case Kind::Hit:
+            // Once per play even when authored looping: a blow is not repeated by itself.
+            Flinch(p, looping ? std::min(normalizedTime, 1.0f) : phase);
             break;
         case Kind::Jump: {
             // Dangling: legs kicking, arms out and up.
@@ -379,6 +465,11 @@ PoseRig::Pose PoseRig::Evaluate(const PoseClip& clip, float normalizedTime, bool
                 p[RightLeg].euler.z = 4.0f;
                 break;
             }
+            if (clip.variant == Variant::Tumble) {
+                Tumble(p, looping ? std::min(normalizedTime, 1.0f) : phase);
+                keepBody = true;
+                break;
+            }
             {
                 // Swept off the feet: falls on the back over the first 40 % of the clip, then lies still.
                 float f = Math::Clamp01((looping ? std::min(normalizedTime, 1.0f) : phase) / 0.4f);
@@ -404,6 +495,12 @@ PoseRig::Pose PoseRig::Evaluate(const PoseClip& clip, float normalizedTime, bool
             p[i].offset *= a;
         }
     return p;
+}
+
+float PoseRig::FlashOf(const PoseClip& clip, float normalizedTime) {
+    if (clip.kind != Kind::Hit) return 0.0f;
+    float t = Math::Clamp01(normalizedTime) / 0.6f;
+    return t >= 1.0f ? 0.0f : (1.0f - t) * (1.0f - t);
 }
 
 float PoseRig::TurnOf(const Transform* source) const {
@@ -456,7 +553,46 @@ void PoseRig::FindParts() {
             _hands.push_back(h);
         }
     }
+    _flashed.clear();
+    std::vector<MeshRenderer*> renderers;
+    GetGameObject().GetComponentsInChildren(renderers, true);
+    for (MeshRenderer* r : renderers)
+        _flashed.push_back({r, {}});
     _partsFound = true;
+}
+
+const PoseRig::PoseClip& PoseRig::ClassifyCached(std::string_view clipName) const {
+    for (const Classified& c : _classified)
+        if (c.clipName == clipName) return c.clip;
+    // A rig plays a handful of clips; the bound only keeps a misused one from growing.
+    if (_classified.size() >= 32) _classified.clear();
+    _classified.push_back({std::string(clipName), Classify(clipName)});
+    return _classified.back().clip;
+}
+
+void PoseRig::ApplyFlash(float strength) {
+    strength *= _hitFlash.a;
+    if (strength <= 0.0f && _flash <= 0.0f) return;
+    if (_flash <= 0.0f)
+        // Each flash starts from the blocks as they are now: later tints of their own survive it.
+        for (Flashed& f : _flashed)
+            if (Renderer* r = f.renderer.Get()) r->GetPropertyBlock(f.block);
+    _flash = std::max(0.0f, strength);
+    for (Flashed& f : _flashed) {
+        Renderer* r = f.renderer.Get();
+        if (!r) continue;
+        if (_flash <= 0.0f) {
+            r->SetPropertyBlock(f.block);
+            continue;
+        }
+        Color own;
+        if (!f.block.TryGetColor(Material::EmissionColorId(), own))
+            own = r->DrawMaterial().GetEmissionColor();
+        Color flash{_hitFlash.r, _hitFlash.g, _hitFlash.b, 1.0f};
+        MaterialPropertyBlock block = f.block;
+        block.SetColor(Material::EmissionColorId(), Color::Lerp(own, flash, _flash));
+        r->SetPropertyBlock(block);
+    }
 }
 
 void PoseRig::OnEnable() {
@@ -466,15 +602,17 @@ void PoseRig::OnEnable() {
 
 void PoseRig::OnDisable() {
     AnimationSystem::Remove(*this);
+    // A pooled creature put away mid-blow comes back without the flash.
+    ApplyFlash(0.0f);
 }
 
 PoseRig::Pose PoseRig::LayerPose(const Animator& animator, int layer, PoseClip& clip, float& aim) const {
     const AnimatorLayerPose& lp = animator.GetLayerPose(layer);
-    clip = Classify(lp.current.clipName);
+    clip = ClassifyCached(lp.current.clipName);
     Pose pose = Evaluate(clip, lp.current.normalizedTime, lp.current.looping, _amplitude);
     aim = AimWeight(clip);
     if (lp.inTransition && lp.next.IsValid()) {
-        PoseClip nextClip = Classify(lp.next.clipName);
+        PoseClip nextClip = ClassifyCached(lp.next.clipName);
         Pose next = Evaluate(nextClip, lp.next.normalizedTime, lp.next.looping, _amplitude);
         for (size_t i = 0; i < PART_COUNT; ++i) {
             pose[i].euler += (next[i].euler - pose[i].euler) * lp.blend;
@@ -493,6 +631,14 @@ void PoseRig::ApplyPose() {
     float aim = 0.0f, upperAim = 0.0f;
     Pose pose = LayerPose(*animator, 0, clip, aim);
     _applied[0] = clip;
+    {
+        // A blow flashes at once, already while the fade into the hit is under way.
+        const AnimatorLayerPose& lp = animator->GetLayerPose(0);
+        float flash = FlashOf(ClassifyCached(lp.current.clipName), lp.current.normalizedTime);
+        if (lp.inTransition && lp.next.IsValid())
+            flash = std::max(flash, FlashOf(ClassifyCached(lp.next.clipName), lp.next.normalizedTime));
+        ApplyFlash(flash);
+    }
     for (int layer = 1; layer < animator->LayerCount(); ++layer) {
         float w = animator->GetLayerWeight(layer);
         Pose upper = LayerPose(*animator, layer, clip, upperAim);

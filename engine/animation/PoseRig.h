@@ -7,10 +7,12 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MaterialPropertyBlock.h"
 
 namespace Engine {
 
 class Animator;
+class Renderer;
 struct AnimatorStateInfo;
 
 // Poses a primitive model procedurally from its Animator, so that every state is visible without
@@ -18,7 +20,12 @@ struct AnimatorStateInfo;
 //   family, first match:
 //     "dead", "death", "fall", "rejected", "disappoint" → Dead: defeat. A topple backwards over the
 //                                          first part of the clip; "rejected"/"disappoint" is a
-//                                          standing slump instead (head and shoulders down, a sigh)
+//                                          standing slump instead (head and shoulders down, a sigh);
+//                                          "tumble" is knocked off the feet: a hop backwards, a roll
+//                                          onto the back with the limbs up, a bounce, then limp
+//     "hit", "flinch"                      → Hit: a flinch from a blow, once over the clip: knocked back
+//                                          and up, head snapped back, arms flung out, then recovering;
+//                                          the renderers below the rig flash `hitFlash` meanwhile
 //     "dance", "ymca", "samba"             → Dance: "chicken" flaps the elbows and pecks, "ymca"
 //                                          spells the four letters with the arms, anything else
 //                                          sways the hips samba-style
@@ -26,8 +33,11 @@ struct AnimatorStateInfo;
 //     "jump"                               → Jump: dangling in the air, legs kicking, arms out
 //     "run", "walk", "dash"                → Run: legs and arms swing (backwards when time runs
 //                                          backwards); "dashbwd", "dash back", "backward" is a
-//                                          quick backward skip, leaning forward, arms swept back
-//     anything else, "idle" included       → Idle: breathing, a slow look around
+//                                          quick backward skip, leaning forward, arms swept back;
+//                                          "lurch" is a creature's hunched run: a rolling, heavy gait,
+//                                          arms dangling forward and flailing, head up to the prey
+//     anything else, "idle" included       → Idle: breathing, a slow look around; "hunch" is a
+//                                          creature's prowl: heaving shoulders, a sway, arms swinging
 //   hold (for idle, run and shot): "pistol" one hand forward, "uzi" both hands low and close,
 //   "shotgun" at the hip with the torso turned, "rifle" shouldered and sighted, "crossbow" braced
 //   level at the chest with both hands; none of these (or "noweapon"): arms free. Weapon words never count as
@@ -39,6 +49,15 @@ struct AnimatorStateInfo;
 // (torso, head, arms) over it by their weight. A fade blends the current and next state's poses.
 // Poses are offsets from the parts' rest pose (taken when the rig is first enabled), applied in
 // FramePhase::Animation after the animators: writes of the late phase to the same transforms win.
+//
+// A creature's hunch is its rest pose (the torso authored leaning forward, the head tilted back
+// up): the poses are offsets from it, so every kind keeps the hunch.
+//
+// Hit flash: while a Hit clip plays on layer 0 the mesh renderers below the rig get `hitFlash` as
+// emission through their property blocks, fading out over the first 60 % of the clip; the blocks
+// they had when the flash began come back when it ends (or when the rig is disabled). The
+// renderers are those below the rig at its first enable. A clear `hitFlash` (alpha 0) turns the
+// flash off.
 //
 // Held item: when `heldName` names an object below the rig, it is carried in the hand of the shown
 // body (the object named `handName`, below that body's right arm): the rig makes it a child of
@@ -54,8 +73,18 @@ struct AnimatorStateInfo;
 class PoseRig : public Behaviour {
     ENGINE_OBJECT(PoseRig, Behaviour)
 public:
-    enum class PoseKind { Idle, Run, Shot, Jump, Dance, Dead };
-    enum class PoseVariant { Plain, DashBack, Rejected, ChickenDance, YmcaDance, SambaDance };
+    enum class PoseKind { Idle, Run, Shot, Jump, Dance, Dead, Hit };
+    enum class PoseVariant {
+        Plain,
+        DashBack,
+        Rejected,
+        ChickenDance,
+        YmcaDance,
+        SambaDance,
+        Lurch,
+        Hunched,
+        Tumble
+    };
     enum class HoldStyle { None, OneHand, Compact, Hip, Shouldered, Braced };
     struct PoseClip {
         PoseKind kind = PoseKind::Idle;
@@ -75,6 +104,9 @@ public:
     static PoseKind KindOf(std::string_view clipName) { return Classify(clipName).kind; }
     // The pose of a clip at a normalized time (its fractional part is the cycle phase).
     static Pose Evaluate(const PoseClip& clip, float normalizedTime, bool looping, float amplitude = 1.0f);
+    // How strongly a Hit clip flashes at a normalized time (1 at the blow, 0 from 60 % on; 0 for
+    // every other kind).
+    static float FlashOf(const PoseClip& clip, float normalizedTime);
     static Pose Evaluate(PoseKind kind, float normalizedTime, bool looping, float amplitude = 1.0f) {
         return Evaluate(PoseClip{kind, PoseVariant::Plain, HoldStyle::None}, normalizedTime, looping,
                         amplitude);
@@ -100,6 +132,11 @@ public:
         return layer >= 0 && layer < 4 ? _applied[size_t(layer)] : PoseClip{};
     }
 
+    Color GetHitFlash() const { return _hitFlash; }
+    void SetHitFlash(const Color& color) { _hitFlash = color; }
+    // The flash strength last applied (0 when not flashing).
+    float AppliedFlash() const { return _flash; }
+
     // The engine's side: poses the parts from the animator's current layer poses.
     void ApplyPose();
 
@@ -118,8 +155,20 @@ private:
         Ref<Transform> arm;  // the right arm above it; none when the hand is not below one
     };
 
+    struct Flashed {
+        Ref<Renderer> renderer;
+        MaterialPropertyBlock block;  // its own when the flash began, restored after it
+    };
+    struct Classified {
+        std::string clipName;
+        PoseClip clip;
+    };
+
     void FindParts();
+    // Classify, remembered per clip name: a crowd of rigs asks for the same few names every frame.
+    const PoseClip& ClassifyCached(std::string_view clipName) const;
     Pose LayerPose(const Animator& animator, int layer, PoseClip& clip, float& aim) const;
+    void ApplyFlash(float strength);
     void CarryHeld(float aim);
     float TurnOf(const Transform* source) const;
 
@@ -136,11 +185,15 @@ private:
     float _amplitude = 1.0f;
     Ref<Transform> _legsTurn;   // none: the legs keep their rest heading
     Ref<Transform> _torsoTurn;  // none: the torso turns with the legs
+    Color _hitFlash{1, 1, 1, 1};
 
     std::array<std::vector<Bone>, PART_COUNT> _bones;
     std::vector<Hand> _hands;
     Ref<Transform> _held;
     std::array<PoseClip, 4> _applied{};
+    std::vector<Flashed> _flashed;
+    mutable std::vector<Classified> _classified;
+    float _flash = 0.0f;
     bool _partsFound = false;
 };
 

@@ -148,8 +148,9 @@ void Application::Bury(std::unique_ptr<Object> object) {
 
 void Application::RunStarts() {
     for (int round = 0; round < 16 && !_startQueue.empty(); ++round) {
-        auto queue = std::move(_startQueue);
-        _startQueue.clear();
+        // The two vectors trade storage, so queueing starts allocates nothing in steady play.
+        std::vector<Ref<Behaviour>> queue = std::move(_startBatch);
+        queue.swap(_startQueue);
         for (auto& ref : queue) {
             Behaviour* b = ref.Get();
             if (!b) continue;
@@ -163,6 +164,8 @@ void Application::RunStarts() {
                     std::string("Unhandled error in ") + b->GetType().FullName() + ".Start: " + e.what(), b);
             }
         }
+        queue.clear();
+        _startBatch = std::move(queue);
     }
 }
 

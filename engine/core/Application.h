@@ -134,6 +134,7 @@ private:
     BehaviourList _fixed{BehaviourList::FixedKind};
     BehaviourList _late{BehaviourList::LateKind};
     std::vector<Ref<Behaviour>> _startQueue;
+    std::vector<Ref<Behaviour>> _startBatch;  // the round being started (its storage reused)
     std::vector<Ref<Object>> _destroyQueue;
     std::vector<std::unique_ptr<Object>> _graveyard;
     std::vector<std::function<void()>> _quitListeners;

@@ -29,9 +29,11 @@ private:
     friend class BehaviourList;
     void EnterActive() override;
     void LeaveActive() override;
+    bool IsListed() const { return (_listIndex[0] & _listIndex[1] & _listIndex[2]) != -1; }
 
     bool _started = false;
     bool _startQueued = false;
+    bool _frameless = false;  // the class overrides none of the per-frame handlers
     int _listIndex[3] = {-1, -1, -1};
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include <cassert>
 #include <exception>
 
 #include "engine/core/GameObject.h"
@@ -31,12 +32,13 @@ void Guarded(const Component& c, const char* handler, F&& f) {
 }  // namespace
 
 void Component::SetEnabledFlag(bool enabled) {
-    if (!CanBeDisabled() || _enabled == enabled) return;
+    if (_enabled == enabled || !CanBeDisabled()) return;
     _enabled = enabled;
-    if (!_gameObject || !_gameObject->IsActiveInHierarchy() || IsDestroyed()) return;
+    assert(_ownerActive == (_gameObject && _gameObject->IsActiveInHierarchy()));
+    if (!_ownerActive || IsDestroyed()) return;
     if (enabled) {
         if (!_awoken) RunAwake();
-        if (_enabled && !_enableState && _gameObject->IsActiveInHierarchy()) RunEnable();
+        if (_enabled && !_enableState && _ownerActive) RunEnable();
     } else if (_enableState) {
         RunDisable();
     }

@@ -60,11 +60,16 @@ private:
     virtual void EnterActive();  // Behaviour adds per-frame registration
     virtual void LeaveActive();
 
-    GameObject* _gameObject = nullptr;
+    // The flags an enable or disable reads come first, so they share the object's first cache
+    // line with its vtable pointer and the base's destroy flags.
     bool _enabled = true;
     bool _enableState = false;
     bool _awoken = false;
     bool _destroyHandled = false;
+    // The owner's IsActiveInHierarchy, kept here by GameObject whenever either changes: a toggle
+    // does not reach into the owner.
+    bool _ownerActive = false;
+    GameObject* _gameObject = nullptr;
 };
 
 }  // namespace Engine

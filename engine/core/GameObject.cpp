@@ -68,9 +68,15 @@ void GameObject::UpdateActiveInHierarchy() {
         Deactivate();
 }
 
+void GameObject::SetActiveInHierarchy(bool active) {
+    _activeInHierarchy = active;
+    for (auto& c : _components)
+        c->_ownerActive = active;
+}
+
 void GameObject::Activate() {
     Application::DispatchScope dispatch;
-    _activeInHierarchy = true;
+    SetActiveInHierarchy(true);
     // Handlers may add or remove components and children; walk by index and re-check.
     for (size_t i = 0; i < _components.size() && _activeInHierarchy; ++i) {
         Component* c = _components[i].get();
@@ -93,7 +99,7 @@ void GameObject::Activate() {
 
 void GameObject::Deactivate() {
     Application::DispatchScope dispatch;
-    _activeInHierarchy = false;
+    SetActiveInHierarchy(false);
     for (size_t i = 0; i < _components.size() && !_activeInHierarchy; ++i) {
         Component* c = _components[i].get();
         if (c->_enableState) c->RunDisable();
@@ -255,6 +261,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
         t->_localRotation = _transform->_localRotation;
         t->_localScale = _transform->_localScale;
         t->_gameObject = this;
+        t->_ownerActive = _activeInHierarchy;
         _transform->MarkDestroyed();
         if (Application* app = Application::Current()) app->Bury(std::move(_components[0]));
         _components[0] = std::move(made);
@@ -262,6 +269,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
         t->MarkDirty();
     } else {
         c->_gameObject = this;
+        c->_ownerActive = _activeInHierarchy;
         _components.push_back(std::move(made));
     }
     Ref<Component> added(c);
@@ -277,6 +285,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->_gameObject = this;
+    c->_ownerActive = _activeInHierarchy;
     if (c->GetName().empty()) c->SetName(GetName());
     _components.push_back(std::move(component));
     return c;

@@ -88,6 +88,8 @@ private:
 
     void SetScene(Scene* scene);
     void UpdateActiveInHierarchy();
+    // Sets the flag and its copy in every component (Component::_ownerActive).
+    void SetActiveInHierarchy(bool active);
     void Activate();
     void Deactivate();
     void RunDestroyHandlers();

@@ -10,12 +10,16 @@ void CompositeDisposable::Add(Disposable d) {
     if (!d.IsDisposed()) _items.push_back(std::move(d));
 }
 
-void CompositeDisposable::Clear() {
-    // Members may add to or clear this group while being disposed.
-    std::vector<Disposable> items = std::move(_items);
-    _items.clear();
+void CompositeDisposable::DisposeMembers() {
+    // Members may add to or clear this group while being disposed: they meet an empty group.
+    std::vector<Disposable> items;
+    items.swap(_items);
     for (auto& d : items)
         d.Dispose();
+    items.clear();
+    // The storage comes back when nothing was added meanwhile, so a reused group (pooled, or
+    // cleared every enabled period) stops allocating once it has grown.
+    if (_items.empty()) _items.swap(items);
 }
 
 void CompositeDisposable::Dispose() {

@@ -55,7 +55,6 @@ void SubscriberListBase::Remove(uint64_t id) {
 }
 
 void SubscriberListBase::NextUntyped(const void* value) {
-    auto keep = shared_from_this();  // a subscriber may destroy the owner
     ++_depth;
     for (size_t i = 0, n = _entries.size(); i < n; ++i) {
         Entry* e = _entries[i].get();
@@ -65,7 +64,6 @@ void SubscriberListBase::NextUntyped(const void* value) {
 }
 
 void SubscriberListBase::NextToUntyped(uint64_t id, const void* value) {
-    auto keep = shared_from_this();
     ++_depth;
     for (size_t i = 0, n = _entries.size(); i < n; ++i) {
         Entry* e = _entries[i].get();
@@ -77,7 +75,6 @@ void SubscriberListBase::NextToUntyped(uint64_t id, const void* value) {
 }
 
 void SubscriberListBase::Completed() {
-    auto keep = shared_from_this();
     ++_depth;
     for (size_t i = 0, n = _entries.size(); i < n; ++i) {
         Entry* e = _entries[i].get();
@@ -93,7 +90,9 @@ void SubscriberListBase::Close() {
     for (auto& e : _entries)
         e->alive = false;
     if (_depth > 0) {
+        // A subscriber is destroying the owner: the firing still walks this list.
         _dirty = true;
+        if (!_keepUntilFired) _keepUntilFired = shared_from_this();
         return;
     }
     auto dead = std::move(_entries);
@@ -108,7 +107,20 @@ size_t SubscriberListBase::Count() const {
 }
 
 void SubscriberListBase::EndFiring() {
-    if (--_depth > 0 || !_dirty) return;
+    if (--_depth > 0) return;
+    // Destroying dead observers may run code that closes the list: that counts as a firing.
+    while (_dirty) {
+        ++_depth;
+        RemoveDead();
+        --_depth;
+    }
+    if (_keepUntilFired) {
+        // The owner is gone: this may be the last reference, so this is the last use of the list.
+        std::shared_ptr<SubscriberListBase> last = std::move(_keepUntilFired);
+    }
+}
+
+void SubscriberListBase::RemoveDead() {
     _dirty = false;
     // Dead observers are destroyed once the list is consistent again (their captures may
     // subscribe or dispose).

@@ -15,14 +15,17 @@ namespace Engine::Detail {
 //   it, one disposed meanwhile gets nothing more;
 // - a firing started inside another is delivered completely before the outer one continues;
 // - an exception thrown by a subscriber is logged and the others still get the value.
-// Steady-state delivery allocates nothing. Entries disposed during a firing are removed after
-// the outermost firing ends; entries disposed otherwise at once (releasing what they captured).
+// Steady-state delivery allocates nothing and touches no reference count: an owner that closes
+// the list during a firing (a subscriber destroyed it) leaves the list alive until the outermost
+// firing ends. Entries disposed during a firing are removed after the outermost firing ends;
+// entries disposed otherwise at once (releasing what they captured).
 // The machinery is untyped (SubscriberListBase); SubscriberList<T> only types the values.
 class SubscriberListBase : public std::enable_shared_from_this<SubscriberListBase> {
 public:
     virtual ~SubscriberListBase();
     void Remove(uint64_t id);
-    // Drops every subscriber without a completion (the owner is going away).
+    // Drops every subscriber without a completion (the owner is going away). Owners call it
+    // before they let go of the list.
     void Close();
     void Completed();
     size_t Count() const;
@@ -40,8 +43,12 @@ protected:
     void NextToUntyped(uint64_t id, const void* value);
 
 private:
+    // Ends one firing; the outermost one may release the list itself (nothing may touch it after).
     void EndFiring();
+    void RemoveDead();
     std::vector<std::unique_ptr<Entry>> _entries;
+    // Set by Close during a firing: the list outlives its owner until that firing ends.
+    std::shared_ptr<SubscriberListBase> _keepUntilFired;
     uint64_t _nextId = 1;
     int _depth = 0;
     bool _dirty = false;

@@ -104,18 +104,12 @@ void EcsWorld::RegisterEntity(Entity& entity) {
     MarkEntityChanged(entity);
 }
 
-void EcsWorld::SetChanged(int index, bool changed) {
+void EcsWorld::GrowChanged(int index, bool changed) {
+    if (!changed) return;
     size_t word = size_t(index) >> 6;
-    uint64_t bit = uint64_t(1) << (unsigned(index) & 63u);
-    if (word >= _changed.size()) {
-        if (!changed) return;
-        // Sized with the registered list, so this happens only when that list grew.
-        _changed.resize(std::max(word + 1, size_t(_registeredEntities.Capacity() + 63) / 64), 0);
-    }
-    if (changed)
-        _changed[word] |= bit;
-    else
-        _changed[word] &= ~bit;
+    // Sized with the registered list, so this happens only when that list grew.
+    _changed.resize(std::max(word + 1, size_t(_registeredEntities.Capacity() + 63) / 64), 0);
+    _changed[word] |= uint64_t(1) << (unsigned(index) & 63u);
 }
 
 void EcsWorld::MarkEntityChanged(Entity& entity) {
@@ -199,10 +193,15 @@ void EcsWorld::CheckEntitiesRegistrationUpdates() {
             int i = int(w * 64) + bit;
             if (i >= _registeredEntities.Count()) break;
             Entity* e = _registeredEntities[i];
-            if (e->NeedToUpdateRegistration)
+            if (e->NeedToUpdateRegistration &&
+                (e->_everyArchetype || (e->_changedClasses & _classesInFilters))) {
                 UpdateEntityRegistration(*e, false);
-            else
-                SetChanged(i, false);
+            } else {
+                // Nothing it changed is named by a filter: no membership can change.
+                e->_changedClasses = 0;
+                e->NeedToUpdateRegistration = false;
+                _changed[w] &= ~(uint64_t(1) << bit);
+            }
             // Re-read: the pass may have changed entities further on.
             pending = bit == 63 ? 0 : _changed[w] & (~uint64_t(0) << (bit + 1));
         }
@@ -235,6 +234,7 @@ EntitiesArchetype& EcsWorld::CreateArchetype(const ComponentTypeSet& required,
                 if (id >= _archetypesByClass.size()) _archetypesByClass.resize(id + 1);
                 auto& list = _archetypesByClass[id];
                 if (std::find(list.begin(), list.end(), &archetype) == list.end()) list.push_back(&archetype);
+                if (id < 64) _classesInFilters |= uint64_t(1) << id;
             }
     FillArchetype(archetype);
     _existingArchetypes[{required.Identity(), excluded.Identity()}] = &archetype;
@@ -279,6 +279,13 @@ void EcsWorld::CompactArchetypes() {
     _archetypes.erase(std::remove(_archetypes.begin(), _archetypes.end(), nullptr), _archetypes.end());
     for (auto& list : _archetypesByClass)
         list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    UpdateClassesInFilters();
+}
+
+void EcsWorld::UpdateClassesInFilters() {
+    _classesInFilters = 0;
+    for (size_t id = 0; id < _archetypesByClass.size() && id < 64; ++id)
+        if (!_archetypesByClass[id].empty()) _classesInFilters |= uint64_t(1) << id;
 }
 
 int EcsWorld::ArchetypeCount() const {

@@ -71,6 +71,12 @@ public:
     bool NeedToUpdateEntitiesRegistration = false;
     // Marks the entity's bit set as changed (its NeedToUpdateRegistration and the world's flag).
     void MarkEntityChanged(Entity& entity);
+    // The part of MarkEntityChanged on the world's side, for the entity itself (which sets its own
+    // flag): `registeredIndex` is its place in the registered list, or -1.
+    void NoteEntityChanged(int registeredIndex) {
+        NeedToUpdateEntitiesRegistration = true;
+        if (registeredIndex >= 0) SetChanged(registeredIndex, true);
+    }
 
     // --- systems ---
     // `system` none throws std::invalid_argument("system"). A class already cataloged is logged
@@ -153,7 +159,17 @@ private:
     // Bit i: _registeredEntities[i] waits for re-evaluation. The end-of-frame pass visits only
     // these, in list order, instead of every registered entity.
     std::vector<uint64_t> _changed;
-    void SetChanged(int index, bool changed);
+    void SetChanged(int index, bool changed) {
+        size_t word = size_t(index) >> 6;
+        if (word >= _changed.size()) return GrowChanged(index, changed);
+        uint64_t bit = uint64_t(1) << (unsigned(index) & 63u);
+        _changed[word] = changed ? _changed[word] | bit : _changed[word] & ~bit;
+    }
+    void GrowChanged(int index, bool changed);
+    // Bit i: some archetype's filter names class ID i. A change of other classes (below 64)
+    // cannot change any membership, so the end-of-frame pass only clears its marks.
+    uint64_t _classesInFilters = 0;
+    void UpdateClassesInFilters();
     std::vector<int> _freeEcsIndices;
     int _nextEcsIndex = 0;
 

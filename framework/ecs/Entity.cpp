@@ -42,25 +42,20 @@ void Entity::UnlistComponent(EntityComponentBase& component) {
     }
 }
 
-void Entity::NoteChanged(int componentId) {
-    if (componentId >= 0 && componentId < 64)
-        _changedClasses |= uint64_t(1) << componentId;
-    else
-        _everyArchetype = true;
-}
-
 void Entity::AddComponent(EntityComponentBase& component) {
-    ComponentsBitSet.SetBit(component.ComponentTypeID());
-    NoteChanged(component.ComponentTypeID());
+    const int id = component.ComponentTypeID();
+    ComponentsBitSet.SetBit(id);
+    NoteChanged(id);
     NeedToUpdateRegistration = true;
-    if (EcsWorld* world = EcsWorld::Existing()) world->MarkEntityChanged(*this);
+    if (EcsWorld* world = EcsWorld::Existing()) world->NoteEntityChanged(_registeredIndex);
 }
 
 void Entity::RemoveComponent(EntityComponentBase& component) {
-    ComponentsBitSet.ClearBit(component.ComponentTypeID());
-    NoteChanged(component.ComponentTypeID());
+    const int id = component.ComponentTypeID();
+    ComponentsBitSet.ClearBit(id);
+    NoteChanged(id);
     NeedToUpdateRegistration = true;
-    if (EcsWorld* world = EcsWorld::Existing()) world->MarkEntityChanged(*this);
+    if (EcsWorld* world = EcsWorld::Existing()) world->NoteEntityChanged(_registeredIndex);
 }
 
 void Entity::OnEnable() {

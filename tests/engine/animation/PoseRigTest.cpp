@@ -10,6 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 
 using namespace Engine;
 using Kind = PoseRig::PoseKind;
@@ -366,4 +368,189 @@ TEST_F(PoseRigTwoBodies, TurnSourcesTurnTheShownLegsAndTorsoAndTheWeaponFollows)
     looks[1]->SetActive(true);
     app.Step(DT);
     EXPECT_NEAR(Heading(*rig->GetPart(PoseRig::Body)) - body0, 60.0f, 0.5f);
+}
+
+TEST(PoseRigKinds, CreatureWordsChooseTheirVariants) {
+    struct {
+        const char* clip;
+        Kind kind;
+        Variant variant;
+    } cases[] = {
+        {"Lurch Run", Kind::Run, Variant::Lurch},
+        {"Hunched Idle", Kind::Idle, Variant::Hunched},
+        {"Hit Flinch", Kind::Hit, Variant::Plain},
+        {"Flinch", Kind::Hit, Variant::Plain},
+        {"Tumble Death", Kind::Dead, Variant::Tumble},
+        {"Tumble", Kind::Dead, Variant::Tumble},
+        // A family word still wins over the creature words, and the old names keep their poses.
+        {"Hit Death", Kind::Dead, Variant::Plain},
+        {"Hunched Run", Kind::Run, Variant::Plain},
+        {"Sweep Fall", Kind::Dead, Variant::Plain},
+        {"Shotgun Idle", Kind::Idle, Variant::Plain},
+    };
+    for (auto& c : cases) {
+        PoseRig::PoseClip clip = PoseRig::Classify(c.clip);
+        EXPECT_EQ(clip.kind, c.kind) << c.clip;
+        EXPECT_EQ(clip.variant, c.variant) << c.clip;
+    }
+}
+
+TEST(PoseRigPoses, CreaturePosesReadAsTheirNames) {
+    auto at = [](const char* clip, float t, bool looping) {
+        return PoseRig::Evaluate(PoseRig::Classify(clip), t, looping);
+    };
+    // The lurch is its own gait: it rolls the body from side to side and flails the arms forward.
+    EXPECT_GT(PoseDistance("Lurch Run", "Pistol Run"), 10.0f);
+    EXPECT_GT(PoseDistance("Hunched Idle", "Idle"), 5.0f);
+    PoseRig::Pose lurch = at("Lurch Run", 0.25f, true);
+    EXPECT_GT(std::fabs(lurch[PoseRig::Body].euler.z), 5.0f);
+    EXPECT_LT(lurch[PoseRig::LeftArm].euler.x + lurch[PoseRig::RightArm].euler.x, -40.0f) << "arms forward";
+    EXPECT_GT(lurch[PoseRig::Torso].euler.x, 10.0f) << "leaning into the chase";
+
+    // A hit starts and ends at rest, knocked back and up in between; a looping clip does not repeat it.
+    for (float t : {0.0f, 1.0f}) {
+        PoseRig::Pose p = at("Hit Flinch", t, false);
+        for (int part = 0; part < PoseRig::PART_COUNT; ++part) {
+            EXPECT_NEAR(glm::length(p[part].euler), 0.0f, 1e-3f) << "t " << t << " part " << part;
+            EXPECT_NEAR(glm::length(p[part].offset), 0.0f, 1e-4f) << "t " << t << " part " << part;
+        }
+    }
+    PoseRig::Pose blow = at("Hit Flinch", 0.12f, false);
+    EXPECT_LT(blow[PoseRig::Body].offset.z, -0.08f);
+    EXPECT_LT(blow[PoseRig::Head].euler.x, -15.0f);
+    EXPECT_NEAR(at("Hit Flinch", 1.12f, true)[PoseRig::Body].offset.z, 0.0f, 1e-4f);
+
+    // The tumble hops first, then lies on its back, thrown back from where it stood, whatever the
+    // amplitude; the limbs stay up off the ground.
+    EXPECT_GT(at("Tumble Death", 0.2f, false)[PoseRig::Body].offset.y, 0.05f);
+    for (float amplitude : {1.0f, 0.5f}) {
+        PoseRig::Pose lying = PoseRig::Evaluate(PoseRig::Classify("Tumble Death"), 1.0f, false, amplitude);
+        EXPECT_NEAR(lying[PoseRig::Body].euler.x, -90.0f, 1.0f) << amplitude;
+        EXPECT_LT(lying[PoseRig::Body].offset.y, 0.0f) << amplitude;
+        EXPECT_LT(lying[PoseRig::Body].offset.z, 0.0f) << amplitude;
+    }
+    PoseRig::Pose lying = at("Tumble Death", 1.0f, false);
+    EXPECT_LT(lying[PoseRig::LeftLeg].euler.x, -20.0f);
+    EXPECT_LT(lying[PoseRig::LeftArm].euler.x, -40.0f);
+    // Lying still: the end of a looping tumble does not start it again.
+    EXPECT_NEAR(at("Tumble Death", 2.5f, true)[PoseRig::Body].euler.x, lying[PoseRig::Body].euler.x, 1e-3f);
+}
+
+TEST(PoseRigPoses, OnlyAHitFlashesAndTheFlashFadesEarly) {
+    PoseRig::PoseClip hit = PoseRig::Classify("Hit Flinch");
+    EXPECT_FLOAT_EQ(PoseRig::FlashOf(hit, 0.0f), 1.0f);
+    float last = 1.0f;
+    for (float t = 0.05f; t < 0.6f; t += 0.05f) {
+        float f = PoseRig::FlashOf(hit, t);
+        EXPECT_LT(f, last) << t;
+        EXPECT_GT(f, 0.0f) << t;
+        last = f;
+    }
+    for (float t : {0.6f, 0.9f, 1.0f, 3.0f})
+        EXPECT_EQ(PoseRig::FlashOf(hit, t), 0.0f) << t;
+    for (const char* other : {"Lurch Run", "Tumble Death", "Idle", "Pistol Shot"})
+        EXPECT_EQ(PoseRig::FlashOf(PoseRig::Classify(other), 0.0f), 0.0f) << other;
+}
+
+// A creature with two mesh renderers (one with a tint of its own) that runs and takes a hit on a
+// trigger, as the enemy controller is authored.
+class PoseRigHitFlash : public ::testing::Test {
+protected:
+    void SetUp() override {
+        controller.AddParameter("Hit", AnimatorParameterType::Trigger);
+        AnimatorLayer& base = controller.AddLayer("Base");
+        controller.AddState(base, "Lurch Run", 0.6f);
+        controller.AddState(base, "Hit Flinch", 0.3f, false);
+        AnimatorTransition toHit;
+        toHit.to = "Hit Flinch";
+        toHit.duration = 0.03f;
+        toHit.conditions.push_back({"Hit", AnimatorConditionMode::If, 0.0f});
+        AnimatorTransition back;
+        back.from = "Hit Flinch";
+        back.to = "Lurch Run";
+        back.exitTime = 1.0f;
+        back.duration = 0.05f;
+        base.transitions = {toHit, back};
+        std::string error;
+        ASSERT_TRUE(controller.Build(error)) << error;
+        glow.SetColor(Material::EmissionColorId(), Color(0.2f, 0.1f, 0.0f));
+
+        creature = GameObject::Create("Creature");
+        creature->SetActive(false);
+        GameObject* body = GameObject::Create("Body", &creature->GetTransform());
+        GameObject* torso = GameObject::Create("Torso", &body->GetTransform());
+        skin = torso->AddComponent<MeshRenderer>();
+        skin->SetSharedMaterial(&glow);
+        GameObject* head = GameObject::Create("Head", &torso->GetTransform());
+        eye = head->AddComponent<MeshRenderer>();
+        MaterialPropertyBlock tint;
+        tint.SetColor(Material::ColorId(), Color(1, 0, 0));
+        eye->SetPropertyBlock(tint);
+        animator = creature->AddComponent<Animator>();
+        animator->SetController(&controller);
+        rig = creature->AddComponent<PoseRig>();
+        creature->SetActive(true);
+        app.Step(DT);
+    }
+    static Color Emission(const Renderer& r) {
+        Color c;
+        return r.PropertyBlock().TryGetColor(Material::EmissionColorId(), c) ? c : Color(-1, -1, -1, -1);
+    }
+    void Hit() {
+        animator->SetTrigger("Hit");
+        app.Step(DT);
+    }
+
+    Application app;
+    AnimatorController controller;
+    Material glow{"Lit"};
+    GameObject* creature = nullptr;
+    MeshRenderer* skin = nullptr;
+    MeshRenderer* eye = nullptr;
+    Animator* animator = nullptr;
+    PoseRig* rig = nullptr;
+};
+
+TEST_F(PoseRigHitFlash, AHitFlashesEveryRendererWhiteAndGivesTheirOwnLookBack) {
+    EXPECT_TRUE(skin->PropertyBlock().IsEmpty());
+    // A tint given after the rig found its renderers is the one that comes back.
+    MaterialPropertyBlock blue;
+    blue.SetColor(Material::ColorId(), Color(0, 0, 1));
+    eye->SetPropertyBlock(blue);
+    Hit();
+    EXPECT_GT(rig->AppliedFlash(), 0.8f);
+    EXPECT_GT(Emission(*skin).r, 0.8f);
+    EXPECT_GT(Emission(*skin).b, 0.8f) << "white, not the material's own glow";
+    EXPECT_GT(Emission(*eye).g, 0.8f);
+    Color tint;
+    ASSERT_TRUE(eye->PropertyBlock().TryGetColor(Material::ColorId(), tint));
+    EXPECT_EQ(tint, Color(0, 0, 1)) << "the renderer's own tint stays while it flashes";
+
+    for (int i = 0; i < 30; ++i)
+        app.Step(DT);
+    EXPECT_EQ(rig->AppliedFlash(), 0.0f);
+    EXPECT_EQ(rig->AppliedKind(0), Kind::Run) << "back to the chase";
+    EXPECT_TRUE(skin->PropertyBlock().IsEmpty()) << "the skin draws with its material again";
+    ASSERT_TRUE(eye->PropertyBlock().TryGetColor(Material::ColorId(), tint));
+    EXPECT_EQ(tint, Color(0, 0, 1));
+    EXPECT_EQ(Emission(*eye).r, -1.0f) << "no emission of the flash is left behind";
+}
+
+TEST_F(PoseRigHitFlash, APooledCreaturePutAwayMidBlowComesBackUnflashed) {
+    Hit();
+    ASSERT_GT(Emission(*skin).r, 0.5f);
+    creature->SetActive(false);
+    EXPECT_TRUE(skin->PropertyBlock().IsEmpty());
+    creature->SetActive(true);
+    app.Step(DT);
+    EXPECT_EQ(rig->AppliedFlash(), 0.0f);
+    EXPECT_TRUE(skin->PropertyBlock().IsEmpty());
+}
+
+TEST_F(PoseRigHitFlash, AClearFlashColourTurnsTheFlashOff) {
+    rig->SetHitFlash(Color(1, 1, 1, 0));
+    Hit();
+    EXPECT_EQ(rig->AppliedKind(0), Kind::Hit);
+    EXPECT_EQ(rig->AppliedFlash(), 0.0f);
+    EXPECT_TRUE(skin->PropertyBlock().IsEmpty());
 }
