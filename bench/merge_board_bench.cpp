@@ -5,9 +5,12 @@
 // calls of a frame; and the same frame on the Null renderer, to tell update from drawing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -59,12 +62,16 @@ void Run(benchmark::State& state, bool render, int filled) {
     std::vector<Tarnwick::Components::CHero*> heroes;
     for (auto* o : Engine::Object::FindObjectsOfType(Tarnwick::Components::CHero::StaticType()))
         heroes.push_back(static_cast<Tarnwick::Components::CHero*>(o));
+    const long allocationsBefore = BenchSupport::HeapAllocations();
     for (auto _ : state) {
         app->Step(1.0f / 60);
         Engine::Graphics::Finish();
     }
+    state.counters["allocs_per_frame"] = double(BenchSupport::HeapAllocations() - allocationsBefore) /
+                                         double(std::max<int64_t>(state.iterations(), 1));
     const Engine::FrameStats& stats = Engine::Graphics::LastFrameStats();
     state.counters["heroes"] = double(heroes.size());
+    state.counters["triangles"] = double(stats.triangles);
     state.counters["draw_calls"] = double(stats.drawCalls);
     state.counters["renderers"] = double(stats.renderers);
     state.counters["instances"] = double(stats.instances);

@@ -3,9 +3,12 @@
 // on CI) with thousands of extra primitives and a screen full of UI, and the draw calls it took.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -24,6 +27,18 @@ namespace {
 constexpr Engine::PrimitiveType KINDS[] = {Engine::PrimitiveType::Box, Engine::PrimitiveType::Sphere,
                                            Engine::PrimitiveType::Capsule, Engine::PrimitiveType::Cylinder,
                                            Engine::PrimitiveType::Cone};
+
+// Steps and finishes frames for the benchmark loop; counts heap allocations and triangles.
+void MeasureFrames(benchmark::State& state, Engine::Application& app) {
+    const long before = BenchSupport::HeapAllocations();
+    for (auto _ : state) {
+        app.Step(1.0f / 60);
+        Engine::Graphics::Finish();
+    }
+    state.counters["allocs_per_frame"] =
+        double(BenchSupport::HeapAllocations() - before) / double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["triangles"] = double(Engine::Graphics::LastFrameStats().triangles);
+}
 
 // A canvas-sized load of UI: panels, a grid of buttons and rows of glyph-sized quads, the way a
 // full screen of widgets and text fills the draw list.
@@ -80,10 +95,7 @@ void Run(benchmark::State& state, int extra, int materials) {
     for (int i = 0; i < 3; ++i)
         app->Step(1.0f / 60);
     Engine::Graphics::Finish();
-    for (auto _ : state) {
-        app->Step(1.0f / 60);
-        Engine::Graphics::Finish();
-    }
+    MeasureFrames(state, *app);
     const Engine::FrameStats& stats = Engine::Graphics::LastFrameStats();
     state.counters["draw_calls"] = double(stats.drawCalls);
     state.counters["instances"] = double(stats.instances);
@@ -152,10 +164,7 @@ void BM_ShadowFrame(benchmark::State& state) {
     for (int i = 0; i < 3; ++i)
         app->Step(1.0f / 60);
     Engine::Graphics::Finish();
-    for (auto _ : state) {
-        app->Step(1.0f / 60);
-        Engine::Graphics::Finish();
-    }
+    MeasureFrames(state, *app);
     const Engine::FrameStats& stats = Engine::Graphics::LastFrameStats();
     state.counters["draw_calls"] = double(stats.drawCalls);
     state.counters["shadow_draw_calls"] = double(stats.shadowDrawCalls);
@@ -163,8 +172,85 @@ void BM_ShadowFrame(benchmark::State& state) {
     app.reset();
 }
 
+// A battle's crowd at the battle camera's view: 300 figures of 10 primitives each (3,000 mesh
+// renderers, 5 shared materials) on a ground under one sun, with the given shadows.
+void BM_CrowdFrame(benchmark::State& state) {
+    Engine::AssetDatabase::UnloadAll();
+    Engine::RenderSettings::Reset();
+    auto app = std::make_unique<Engine::Application>();
+    Engine::GraphicsSettings graphics;
+    graphics.offscreen = true;
+    graphics.width = 1080;
+    graphics.height = 1920;
+    if (!Engine::Graphics::Start(*app, false, graphics)) {
+        state.SkipWithError("offscreen OpenGL 3.3 is not available");
+        return;
+    }
+    Engine::RenderSettings::SetShadows(Engine::ShadowMode(state.range(0)));
+    auto* camera = Engine::GameObject::Create("Camera");
+    camera->GetTransform().SetPosition({0, 18, -16});
+    camera->GetTransform().SetEulerAngles({50, 0, 0});
+    camera->AddComponent<Engine::Camera>()->SetBackgroundColor({0.6f, 0.75f, 0.9f, 1});
+    auto* sun = Engine::GameObject::Create("Sun");
+    sun->GetTransform().SetEulerAngles({50, 30, 0});
+    sun->AddComponent<Engine::Light>();
+    std::vector<std::unique_ptr<Engine::Material>> materials;
+    auto material = [&](Engine::Color c) {
+        materials.push_back(std::make_unique<Engine::Material>("Lit"));
+        materials.back()->SetColor(c);
+        return materials.back().get();
+    };
+    Engine::Material* ground = material({0.55f, 0.75f, 0.45f, 1});
+    Engine::Material* skins[3] = {material({0.6f, 0.3f, 0.7f, 1}), material({0.3f, 0.6f, 0.4f, 1}),
+                                  material({0.8f, 0.4f, 0.3f, 1})};
+    Engine::Material* dark = material({0.1f, 0.1f, 0.12f, 1});
+    auto add = [&](Engine::GameObject* parent, Engine::PrimitiveType type, Engine::Vector3 at,
+                   Engine::Vector3 scale, Engine::Material* m) {
+        auto* go = Engine::GameObject::Create("Part");
+        if (parent) go->GetTransform().SetParent(&parent->GetTransform(), false);
+        go->GetTransform().SetLocalPosition(at);
+        go->GetTransform().SetLocalScale(scale);
+        auto* r = go->AddComponent<Engine::MeshRenderer>();
+        r->SetPrimitive(type);
+        r->SetSharedMaterial(m);
+        return go;
+    };
+    add(nullptr, Engine::PrimitiveType::Plane, {0, 0, 0}, {4, 1, 4}, ground);
+    using P = Engine::PrimitiveType;
+    for (int i = 0; i < 300; ++i) {
+        auto* figure = Engine::GameObject::Create("Figure");
+        figure->GetTransform().SetPosition({float(i % 20) * 1.5f - 14.25f, 0, float(i / 20) * 1.5f - 6.0f});
+        Engine::Material* skin = skins[i % 3];
+        add(figure, P::Capsule, {0, 0.7f, 0}, {0.5f, 0.3f, 0.4f}, skin);
+        add(figure, P::Sphere, {0, 1.25f, 0}, {0.45f, 0.45f, 0.45f}, skin);
+        add(figure, P::Sphere, {-0.1f, 1.3f, -0.2f}, {0.1f, 0.1f, 0.1f}, dark);
+        add(figure, P::Sphere, {0.1f, 1.3f, -0.2f}, {0.1f, 0.1f, 0.1f}, dark);
+        add(figure, P::Cone, {0, 1.55f, 0}, {0.3f, 0.3f, 0.3f}, dark);
+        add(figure, P::Capsule, {-0.32f, 0.75f, 0}, {0.12f, 0.2f, 0.12f}, skin);
+        add(figure, P::Capsule, {0.32f, 0.75f, 0}, {0.12f, 0.2f, 0.12f}, skin);
+        add(figure, P::Cylinder, {-0.12f, 0.2f, 0}, {0.14f, 0.2f, 0.14f}, dark);
+        add(figure, P::Cylinder, {0.12f, 0.2f, 0}, {0.14f, 0.2f, 0.14f}, dark);
+        add(figure, P::Box, {0, 0.75f, 0.22f}, {0.3f, 0.3f, 0.12f}, dark);
+    }
+    for (int i = 0; i < 3; ++i)
+        app->Step(1.0f / 60);
+    Engine::Graphics::Finish();
+    MeasureFrames(state, *app);
+    const Engine::FrameStats& stats = Engine::Graphics::LastFrameStats();
+    state.counters["draw_calls"] = double(stats.drawCalls);
+    state.counters["renderers"] = double(stats.renderers);
+    state.counters["shadow_casters"] = double(stats.shadowCasters);
+    app.reset();
+}
+
 }  // namespace
 
+BENCHMARK(BM_CrowdFrame)
+    ->ArgName("shadows")
+    ->Arg(int(Engine::ShadowMode::Off))
+    ->Arg(int(Engine::ShadowMode::Map))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_ShadowFrame)
     ->ArgNames({"mode", "resolution"})
     ->Args({int(Engine::ShadowMode::Off), 2048})

@@ -877,7 +877,8 @@ void GLRenderBackend::State::DrawCamera(const Camera& camera, GLuint target) {
         item.transparent = m.IsTransparent();
         item.scale = scale;
         FillInstance(item, *renderer, m, model);
-        if (casts) AddCaster(item, *mesh, m, model, centre, radius, shadows, lightDir, waveMaterial > 0, frustum);
+        if (casts)
+            AddCaster(item, *mesh, m, model, centre, radius, shadows, lightDir, waveMaterial > 0, frustum);
         if (!visible) continue;
         item.program = ProgramFor(m.GetShader());
         if (item.program == &quad) item.program = &unlit;
@@ -951,9 +952,9 @@ void GLRenderBackend::State::AddCaster(const DrawItem& instance, const Mesh& mes
     if (g.flat) {
         // The normal matrix is the instance's columns 24..35 (w of the first holds the receive flag).
         const float* n = instance.data + 24;
-        const Vector3 normal = glm::mat3(Vector3(n[0], n[1], n[2]), Vector3(n[4], n[5], n[6]),
-                                         Vector3(n[8], n[9], n[10])) *
-                               g.flatNormal;
+        const Vector3 normal =
+            glm::mat3(Vector3(n[0], n[1], n[2]), Vector3(n[4], n[5], n[6]), Vector3(n[8], n[9], n[10])) *
+            g.flatNormal;
         if (glm::dot(normal, lightDir) < 0.0f) return;
     }
     if (mode == ShadowMode::Map) {

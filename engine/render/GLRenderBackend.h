@@ -20,6 +20,10 @@ namespace Engine {
 // rectangle as scissor. The debug panel, when shown, is drawn last.
 // Mesh renderers whose bounding sphere (grown by the Lit shader's vertex wave) lies outside a
 // camera's view are skipped for that camera. Particles, trails and sprites are not culled.
+// Round built-in primitives are drawn at the coarsest level of detail (Mesh::DetailFor) that keeps
+// their outline within about 0.75 px for the size they have on screen, and in the shadow map for
+// the size they have in its texels: on a software rasteriser the driver's per-triangle work on the
+// calling thread is most of a frame's cost. Runs of one level batch as one mesh.
 // Our choice: transparent meshes and quads are not sorted back to front (they are drawn in batch
 // order without depth writes; the game's transparent things are small effects that rarely
 // overlap).

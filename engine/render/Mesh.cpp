@@ -59,8 +59,8 @@ constexpr int DETAIL_RINGS[Mesh::DETAIL_LEVELS] = {16, 8, 6};
 constexpr float DETAIL_MAX_RADIUS[Mesh::DETAIL_LEVELS] = {1e30f, 22.0f, 9.8f};
 
 bool IsRound(PrimitiveType type) {
-    return type == PrimitiveType::Sphere || type == PrimitiveType::Capsule || type == PrimitiveType::Cylinder ||
-           type == PrimitiveType::Cone;
+    return type == PrimitiveType::Sphere || type == PrimitiveType::Capsule ||
+           type == PrimitiveType::Cylinder || type == PrimitiveType::Cone;
 }
 
 void BuildBox(Builder& b) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/render/Mesh.h"
 
@@ -17,14 +19,23 @@ struct PrimitiveCase {
     Vector3 extents;  // half size of the bounds
 };
 
-class PrimitiveTest : public ::testing::TestWithParam<PrimitiveCase> {};
+class PrimitiveTest : public ::testing::TestWithParam<PrimitiveCase> {
+protected:
+    static void ExpectFacing(const Mesh* mesh);
+};
 
 // Every triangle winds counter-clockwise seen from the side its vertex normals point to, and
 // the normals are of unit length; otherwise culling eats visible faces or light comes out wrong.
 // The world is left-handed, so seen from outside a counter-clockwise triangle's cross product
 // (b - a) x (c - a) points inwards, against the normals.
 TEST_P(PrimitiveTest, TrianglesFaceTheirNormals) {
-    const Mesh* mesh = Mesh::Primitive(GetParam().type);
+    for (int detail = 0; detail < Mesh::DETAIL_LEVELS; ++detail) {
+        SCOPED_TRACE("detail " + std::to_string(detail));
+        ExpectFacing(Mesh::Primitive(GetParam().type, detail));
+    }
+}
+
+void PrimitiveTest::ExpectFacing(const Mesh* mesh) {
     ASSERT_NE(mesh, nullptr);
     const auto& v = mesh->Vertices();
     const auto& idx = mesh->Indices();
@@ -48,14 +59,52 @@ TEST_P(PrimitiveTest, TrianglesFaceTheirNormals) {
         EXPECT_NEAR(glm::length(vertex.normal), 1.0f, 1e-3f);
 }
 
-TEST_P(PrimitiveTest, BoundsMatchTheDocumentedSize) {
-    const Mesh* mesh = Mesh::Primitive(GetParam().type);
-    ASSERT_NE(mesh, nullptr);
-    Vector3 e = mesh->BoundsExtents(), c = mesh->BoundsCenter();
-    EXPECT_NEAR(e.x, GetParam().extents.x, 1e-3f);
-    EXPECT_NEAR(e.y, GetParam().extents.y, 1e-3f);
-    EXPECT_NEAR(e.z, GetParam().extents.z, 1e-3f);
-    EXPECT_NEAR(glm::length(c), 0.0f, 1e-3f);
+// Coarser levels keep the size (culling and shadow fitting use level 0's bounds for all).
+TEST_P(PrimitiveTest, BoundsMatchTheDocumentedSizeAtEveryDetail) {
+    for (int detail = 0; detail < Mesh::DETAIL_LEVELS; ++detail) {
+        const Mesh* mesh = Mesh::Primitive(GetParam().type, detail);
+        ASSERT_NE(mesh, nullptr);
+        Vector3 e = mesh->BoundsExtents(), c = mesh->BoundsCenter();
+        EXPECT_NEAR(e.x, GetParam().extents.x, 1e-3f) << "detail " << detail;
+        EXPECT_NEAR(e.y, GetParam().extents.y, 1e-3f) << "detail " << detail;
+        EXPECT_NEAR(e.z, GetParam().extents.z, 1e-3f) << "detail " << detail;
+        EXPECT_NEAR(glm::length(c), 0.0f, 1e-3f) << "detail " << detail;
+    }
+}
+
+// Which mesh is drawn for a shared primitive of a given on-screen size: round ones get fewer
+// triangles as they shrink, flat ones and meshes of their own never change.
+TEST(MeshDetailTest, SmallRoundPrimitivesDrawCoarser) {
+    struct Case {
+        PrimitiveType type;
+        float pixelsPerUnit;
+        int detail;  // -1: the mesh itself
+    };
+    const Case cases[] = {
+        {PrimitiveType::Sphere, 400.0f, 0}, {PrimitiveType::Sphere, 46.0f, 0},
+        {PrimitiveType::Sphere, 40.0f, 1},  {PrimitiveType::Sphere, 19.0f, 2},
+        {PrimitiveType::Sphere, 0.0f, 2},   {PrimitiveType::Capsule, 30.0f, 1},
+        {PrimitiveType::Cylinder, 5.0f, 2}, {PrimitiveType::Cone, 100.0f, 0},
+        {PrimitiveType::Box, 1.0f, 0},      {PrimitiveType::Plane, 1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        const Mesh& drawn = Mesh::Primitive(c.type)->DetailFor(c.pixelsPerUnit);
+        EXPECT_EQ(&drawn, Mesh::Primitive(c.type, c.detail))
+            << int(c.type) << " at " << c.pixelsPerUnit << " px per unit";
+    }
+    EXPECT_LT(Mesh::Primitive(PrimitiveType::Sphere, 2)->Indices().size(),
+              Mesh::Primitive(PrimitiveType::Sphere, 1)->Indices().size());
+    EXPECT_LT(Mesh::Primitive(PrimitiveType::Sphere, 1)->Indices().size(),
+              Mesh::Primitive(PrimitiveType::Sphere)->Indices().size());
+    // A coarse level is final, and a mesh with geometry of its own is drawn as it is.
+    const Mesh* coarse = Mesh::Primitive(PrimitiveType::Sphere, 1);
+    EXPECT_EQ(&coarse->DetailFor(1.0f), coarse);
+    Mesh own;
+    std::vector<Mesh::Vertex> v;
+    std::vector<uint32_t> i;
+    Mesh::BuildPrimitive(PrimitiveType::Sphere, v, i);
+    own.SetGeometry(v, i);
+    EXPECT_EQ(&own.DetailFor(1.0f), &own);
 }
 
 INSTANTIATE_TEST_SUITE_P(
