@@ -24,6 +24,7 @@
 #include "game/managers/MCamera.h"
 #include "game/managers/MMeta.h"
 #include "game/managers/MWorld.h"
+#include "support/OffscreenGameFixture.h"
 
 namespace {
 
@@ -34,35 +35,12 @@ using Ambrel::Core::ManagersCore::Managers;
 // the first enemy groups out. The pictures are written beside the test run: battle-start.png
 // through the battle camera, battle-start-overview.png from high above, battle-start-near.png
 // beside the enemy nearest the squad.
-class MMetaScreenshot : public ::testing::Test {
+class MMetaScreenshot : public OffscreenGameFixture {
 protected:
-    static constexpr int WIDTH = 540;
-    static constexpr int HEIGHT = 960;
-
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Engine::AssetDatabase::UnloadAll();
-        Engine::ApplicationSettings settings;
-        settings.assetsDir = TARNWICK_ASSETS_DIR;
-        settings.seed = 7;
-        app = std::make_unique<Engine::Application>(settings);
-        Engine::AssetDatabase::SetRoot(TARNWICK_ASSETS_DIR);
-        Engine::GraphicsSettings graphics;
-        graphics.width = WIDTH;
-        graphics.height = HEIGHT;
-        graphics.offscreen = true;
-        if (!Engine::Graphics::Start(*app, false, graphics)) GTEST_SKIP() << "no offscreen OpenGL 3.3 here";
+        seed = 7;
+        OffscreenGameFixture::SetUp();
     }
-    void TearDown() override {
-        app.reset();
-        Engine::AssetDatabase::UnloadAll();
-        Engine::AssetDatabase::SetRoot(TARNWICK_TEST_ASSETS_DIR);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            app->Step(1.0f / 30.0f);
-    }
-    std::unique_ptr<Engine::Application> app;
 };
 
 TEST_F(MMetaScreenshot, TheFirstEnemyGroupsSurroundTheSquad) {

@@ -22,6 +22,7 @@
 #include "game/configs/CurvesConfig.h"
 #include "game/ui/UIPTutorFinger.h"
 #include "game/utilities/Curves.h"
+#include "support/OffscreenGameFixture.h"
 
 namespace {
 
@@ -32,42 +33,19 @@ using Tarnwick::UI::UIPTutorFinger;
 // The main scene drawn through real OpenGL offscreen with the finger panel over a buy button, as the
 // merge window's first hint shows it: moved onto the button and pressing it. The picture is written
 // beside the test run (finger-over-button.png) for looking at.
-class UIPTutorFingerScreenshot : public ::testing::Test {
+class UIPTutorFingerScreenshot : public OffscreenGameFixture {
 protected:
-    static constexpr int WIDTH = 540;
-    static constexpr int HEIGHT = 960;
-
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Engine::AssetDatabase::UnloadAll();
-        Engine::ApplicationSettings settings;
-        settings.assetsDir = TARNWICK_ASSETS_DIR;
-        app = std::make_unique<Engine::Application>(settings);
-        Engine::AssetDatabase::SetRoot(TARNWICK_ASSETS_DIR);
-        Engine::GraphicsSettings graphics;
-        graphics.width = WIDTH;
-        graphics.height = HEIGHT;
-        graphics.offscreen = true;
-        if (!Engine::Graphics::Start(*app, false, graphics)) GTEST_SKIP() << "no offscreen OpenGL 3.3 here";
+        OffscreenGameFixture::SetUp();
+        if (IsSkipped()) return;
         Engine::AssetDatabase::Load<Tarnwick::Utilities::AnimationCurves::CurvesConfig>(
             "configs/CurvesConfig.json");
         Tarnwick::Utilities::AnimationCurves::Curves::Reset();
     }
     void TearDown() override {
         Tarnwick::Utilities::AnimationCurves::Curves::Reset();
-        app.reset();
-        Engine::AssetDatabase::UnloadAll();
-        Engine::AssetDatabase::SetRoot(TARNWICK_TEST_ASSETS_DIR);
+        OffscreenGameFixture::TearDown();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            app->Step(1.0f / 30.0f);
-    }
-    std::vector<int> Pixel(const std::vector<uint8_t>& rgba, int x, int y) {
-        const uint8_t* p = &rgba[(size_t(y) * size_t(WIDTH) + size_t(x)) * 4];
-        return {p[0], p[1], p[2]};
-    }
-    std::unique_ptr<Engine::Application> app;
 };
 
 TEST_F(UIPTutorFingerScreenshot, TheFingerPointsAtTheButtonAndPressesIt) {

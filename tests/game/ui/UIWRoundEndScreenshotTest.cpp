@@ -21,6 +21,7 @@
 #include "game/managers/MData.h"
 #include "game/managers/MGame.h"
 #include "game/ui/UIWRoundEnd.h"
+#include "support/OffscreenGameFixture.h"
 
 namespace {
 
@@ -28,36 +29,10 @@ using Tarnwick::UI::UIWRoundEnd;
 
 // The main scene drawn through real OpenGL offscreen at the end of a won and of a lost round. The
 // pictures are written beside the test run (round-end-win.png, round-end-lose.png) for looking at.
-class UIWRoundEndScreenshot : public ::testing::Test {
+class UIWRoundEndScreenshot : public OffscreenGameFixture {
 protected:
-    static constexpr int WIDTH = 540;
-    static constexpr int HEIGHT = 960;
-
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Engine::AssetDatabase::UnloadAll();
-        Engine::ApplicationSettings settings;
-        settings.assetsDir = TARNWICK_ASSETS_DIR;
-        app = std::make_unique<Engine::Application>(settings);
-        Engine::AssetDatabase::SetRoot(TARNWICK_ASSETS_DIR);
-        Engine::GraphicsSettings graphics;
-        graphics.width = WIDTH;
-        graphics.height = HEIGHT;
-        graphics.offscreen = true;
-        if (!Engine::Graphics::Start(*app, false, graphics)) GTEST_SKIP() << "no offscreen OpenGL 3.3 here";
-    }
-    void TearDown() override {
-        app.reset();
-        Engine::AssetDatabase::UnloadAll();
-        Engine::AssetDatabase::SetRoot(TARNWICK_TEST_ASSETS_DIR);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            app->Step(1.0f / 30.0f);
-    }
-    std::vector<int> Pixel(const std::vector<uint8_t>& rgba, Engine::Vector2 at) {
-        const uint8_t* p = &rgba[(size_t(at.y) * size_t(WIDTH) + size_t(at.x)) * 4];
-        return {p[0], p[1], p[2]};
+    static std::vector<int> Pixel(const std::vector<uint8_t>& rgba, Engine::Vector2 at) {
+        return OffscreenGameFixture::Pixel(rgba, int(at.x), int(at.y));
     }
     static Engine::Vector2 Centre(const Engine::Transform* t) {
         Engine::Vector3 c[4];
@@ -76,7 +51,6 @@ protected:
         ASSERT_TRUE(Engine::Graphics::ReadPixels(rgba, w, h));
         ASSERT_EQ(w, WIDTH);
     }
-    std::unique_ptr<Engine::Application> app;
     Tarnwick::AppManagers::MGame* game = nullptr;
 };
 
