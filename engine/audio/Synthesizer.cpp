@@ -48,20 +48,24 @@ struct Checker {
                Fail(field, "must be from " + Number(min) + " to " + Number(max) + ", not " + Number(v));
     }
 
+    // Every time of a layer is bounded by the longest sound: a looping sequence wraps its notes
+    // instead of lengthening the clip, so an unbounded envelope would render for ever.
+    static constexpr float MAX_TIME = Synthesizer::MAX_SECONDS;
+
     bool Layer(const std::string& at, const SynthLayer& l) {
         const float nyquist = float(Synthesizer::SAMPLE_RATE) / 2.0f;
         return (l.Wave == SynthWave::Noise || Within(at + ".Frequency", l.Frequency, 1.0f, nyquist)) &&
                Within(at + ".Transpose", l.Transpose, -96.0f, 96.0f) &&
                Within(at + ".Sweep", l.Sweep, -96.0f, 96.0f) &&
-               AtLeast(at + ".SweepTime", l.SweepTime, 0.0f) &&
+               Within(at + ".SweepTime", l.SweepTime, 0.0f, MAX_TIME) &&
                Within(at + ".Vibrato", l.Vibrato, 0.0f, 12.0f) &&
                Within(at + ".VibratoRate", l.VibratoRate, 0.0f, 100.0f) &&
-               AtLeast(at + ".Volume", l.Volume, 0.0f) && AtLeast(at + ".Start", l.Start, 0.0f) &&
-               AtLeast(at + ".Duration", l.Duration, 0.0f) &&
-               AtLeast(at + ".Envelope.Attack", l.Envelope.Attack, 0.0f) &&
-               AtLeast(at + ".Envelope.Decay", l.Envelope.Decay, 0.0f) &&
+               AtLeast(at + ".Volume", l.Volume, 0.0f) && Within(at + ".Start", l.Start, 0.0f, MAX_TIME) &&
+               Within(at + ".Duration", l.Duration, 0.0f, MAX_TIME) &&
+               Within(at + ".Envelope.Attack", l.Envelope.Attack, 0.0f, MAX_TIME) &&
+               Within(at + ".Envelope.Decay", l.Envelope.Decay, 0.0f, MAX_TIME) &&
                Within(at + ".Envelope.Sustain", l.Envelope.Sustain, 0.0f, 1.0f) &&
-               AtLeast(at + ".Envelope.Release", l.Envelope.Release, 0.0f) &&
+               Within(at + ".Envelope.Release", l.Envelope.Release, 0.0f, MAX_TIME) &&
                (l.Filter.Kind == SynthFilterKind::None ||
                 (Within(at + ".Filter.Cutoff", l.Filter.Cutoff, 10.0f, nyquist) &&
                  (l.Filter.CutoffEnd == 0.0f ||

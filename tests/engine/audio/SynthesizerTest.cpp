@@ -265,7 +265,18 @@ INSTANTIATE_TEST_SUITE_P(
     Recipes, SynthesizerChecks,
     ::testing::Values(
         BadCase{"NegativeAttack", [](SoundRecipe& r) { r.Layers[1].Envelope.Attack = -1; },
-                "field 'Layers[1].Envelope.Attack': must be 0 or more, not -1"},
+                "field 'Layers[1].Envelope.Attack': must be from 0 to 120, not -1"},
+        // A looping sequence wraps its notes, so only the bound on each time keeps this finite.
+        BadCase{"EndlessDecayInALoop",
+                [](SoundRecipe& r) {
+                    r.Layers.clear();
+                    SynthLayer endless = Tone(SynthWave::Triangle, 440, 0);
+                    endless.Envelope.Decay = 2147483647.0f;
+                    r.Instruments.Set("Lead", {endless});
+                    r.Tracks = {LeadTrack("C4 .")};
+                    r.Loop = true;
+                },
+                "field 'Instruments.Lead[0].Envelope.Decay': must be from 0 to 120, not 2.14748e+09"},
         BadCase{"SustainAboveOne", [](SoundRecipe& r) { r.Layers[0].Envelope.Sustain = 2; },
                 "field 'Layers[0].Envelope.Sustain': must be from 0 to 1, not 2"},
         BadCase{"NoFrequency", [](SoundRecipe& r) { r.Layers[0].Frequency = 0; },
@@ -286,8 +297,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "field 'Peak': must be from 0.01 to 1, not 0"},
         BadCase{"LayersThatLoop", [](SoundRecipe& r) { r.Loop = true; },
                 "field 'Loop': only a recipe of Tracks loops"},
-        BadCase{"Minutes", [](SoundRecipe& r) { r.Layers[0].Duration = 1000; },
-                "field 'Layers': the sound would last 1000.05 s, more than 120"},
+        BadCase{"Minutes",
+                [](SoundRecipe& r) {
+                    r.Layers[0].Start = 100;
+                    r.Layers[0].Duration = 100;
+                },
+                "field 'Layers': the sound would last 200.05 s, more than 120"},
         BadCase{"UnknownInstrument",
                 [](SoundRecipe& r) {
                     r.Layers.clear();
@@ -368,7 +383,7 @@ TEST_F(SoundRecipeAssets, ABrokenRecipeFailsWithOneErrorNamingFileAndField) {
     };
     for (const Case& c :
          {Case{"sounds/BrokenRange.json",
-               "sounds/BrokenRange.json: field 'Layers[1].Envelope.Attack': must be 0 or more, not -1"},
+               "sounds/BrokenRange.json: field 'Layers[1].Envelope.Attack': must be from 0 to 120, not -1"},
           Case{
               "sounds/BrokenWave.json",
               "sounds/BrokenWave.json: field 'Layers': unknown value \"Sawtooth\"; expected one of Sine (0), "

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "engine/assets/AssetDatabase.h"
@@ -36,6 +37,7 @@ protected:
         settings.assetsDir = TARNWICK_TEST_ASSETS_DIR;
         settings.seed = 1234;
         settings.fixedDeltaTime = 0.02f;
+        settings.dataDir = dataDir;
         _app = std::make_unique<Engine::Application>(settings);
         // Pumped from the first frame, as at start-up, whether or not anything asks.
         Engine::Input::Install();
@@ -47,6 +49,10 @@ protected:
         Engine::AssetDatabase::UnloadAll();
         Engine::Log::RemoveSink(_log);
     }
+
+    // The application's data folder (its store lives there); empty: the store is memory-only. Set it
+    // before SetUp.
+    std::filesystem::path dataDir;
 
     Engine::Application& App() { return *_app; }
     Engine::MemoryLogSink& LogSink() { return *_log; }

@@ -256,7 +256,7 @@ TEST_F(MSoundTest, ABrokenRecipeIsSkippedWithOneErrorAndTheRestPlay) {
     EXPECT_EQ(
         LogSink().Records()[0].text,
         "configs/SoundsWithABrokenRecipe.json: field 'Sounds': missing reference: sounds/BrokenRange.json: "
-        "field 'Layers[1].Envelope.Attack': must be 0 or more, not -1 (the sound is skipped)");
+        "field 'Layers[1].Envelope.Attack': must be from 0 to 120, not -1 (the sound is skipped)");
 
     sound->PlaySound(SoundTypes::Hit);
     EXPECT_NE(LastPlayed("sounds/Blip.json"), nullptr);

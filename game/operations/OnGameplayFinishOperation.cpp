@@ -1,0 +1,7 @@
+#include "game/operations/OnGameplayFinishOperation.h"
+
+namespace Tarnwick::AppOperations {
+
+ENGINE_REGISTER(OnGameplayFinishOperation, t) {}
+
+}  // namespace Tarnwick::AppOperations

@@ -1,0 +1,7 @@
+#include "game/operations/OpenMainMenuOperation.h"
+
+namespace Tarnwick::AppOperations {
+
+ENGINE_REGISTER(OpenMainMenuOperation, t) {}
+
+}  // namespace Tarnwick::AppOperations
