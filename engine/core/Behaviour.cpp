@@ -30,9 +30,11 @@ void Behaviour::LateUpdate() {
 void Behaviour::EnterActive() {
     Application* app = Application::Current();
     if (!app) return;
-    // A class that has shown it overrides no per-frame handler has nothing to register.
-    if ((GetType().hints & (NoUpdate | NoFixed | NoLate)) != (NoUpdate | NoFixed | NoLate) || IsListed())
-        app->RegisterBehaviour(*this);
+    // A class that has shown it overrides no per-frame handler has nothing to register (the
+    // hints only ever grow, so once seen the answer is kept here).
+    if (!_frameless)
+        _frameless = (GetType().hints & (NoUpdate | NoFixed | NoLate)) == (NoUpdate | NoFixed | NoLate);
+    if (!_frameless || IsListed()) app->RegisterBehaviour(*this);
     if (!_started && !_startQueued) {
         _startQueued = true;
         app->QueueStart(*this);

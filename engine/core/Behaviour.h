@@ -33,6 +33,7 @@ private:
 
     bool _started = false;
     bool _startQueued = false;
+    bool _frameless = false;  // the class overrides none of the per-frame handlers
     int _listIndex[3] = {-1, -1, -1};
 };
 

@@ -61,7 +61,7 @@ private:
     virtual void LeaveActive();
 
     // The flags an enable or disable reads come first, so they share the object's first cache
-    // line with the base's destroy flags (a toggle then touches nothing else of the component).
+    // line with its vtable pointer and the base's destroy flags.
     bool _enabled = true;
     bool _enableState = false;
     bool _awoken = false;

@@ -34,6 +34,12 @@ public:
         return Key() == other.Key();
     }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+    // Both are the same handle, compared without a look-up: for a handle made from a live object
+    // this is "names that object" (a dead handle never equals a live one).
+    template <class U>
+    bool SameHandle(const Ref<U>& other) const {
+        return _index == other._index && _generation == other._generation;
+    }
     uint64_t Key() const { return Get() ? (uint64_t(_index) << 32) | _generation : 0; }
 
     template <class U>

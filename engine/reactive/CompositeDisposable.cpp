@@ -10,8 +10,7 @@ void CompositeDisposable::Add(Disposable d) {
     if (!d.IsDisposed()) _items.push_back(std::move(d));
 }
 
-void CompositeDisposable::Clear() {
-    if (_items.empty()) return;
+void CompositeDisposable::DisposeMembers() {
     // Members may add to or clear this group while being disposed: they meet an empty group.
     std::vector<Disposable> items;
     items.swap(_items);

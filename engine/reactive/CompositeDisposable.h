@@ -20,12 +20,15 @@ public:
     ~CompositeDisposable() { Dispose(); }
 
     void Add(Disposable d);
-    void Clear();
+    void Clear() {
+        if (!_items.empty()) DisposeMembers();
+    }
     void Dispose();
     bool IsDisposed() const { return _disposed; }
     size_t Count() const { return _items.size(); }
 
 private:
+    void DisposeMembers();
     std::vector<Disposable> _items;
     bool _disposed = false;
 };

@@ -42,23 +42,34 @@ void Camera::OnDisable() {
     std::erase(Active(), this);
 }
 
+bool Camera::DrawsBefore(const Camera& a, const Camera& b) {
+    if (a._depth != b._depth) return a._depth < b._depth;
+    return a._enableOrder < b._enableOrder;
+}
+
 std::vector<Camera*> Camera::AllCameras() {
-    std::vector<Camera*> list = Active();
-    std::stable_sort(list.begin(), list.end(), [](const Camera* a, const Camera* b) {
-        if (a->_depth != b->_depth) return a->_depth < b->_depth;
-        return a->_enableOrder < b->_enableOrder;
-    });
+    std::vector<Camera*> list;
+    AllCameras(list);
     return list;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+    out.assign(Active().begin(), Active().end());
+    // Insertion sort: a handful of cameras, and no buffer to allocate as a stable sort would.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && DrawsBefore(*out[j], *out[j - 1]); --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 Camera* Camera::Main() {
     Camera* best = nullptr;
-    for (Camera* c : AllCameras()) {
+    Camera* bestMain = nullptr;
+    for (Camera* c : Active()) {
         if (c->GetTargetTexture()) continue;
-        if (c->_main) return c;
-        if (!best) best = c;
+        Camera*& slot = c->_main ? bestMain : best;
+        if (!slot || DrawsBefore(*c, *slot)) slot = c;
     }
-    return best;
+    return bestMain ? bestMain : best;
 }
 
 Rect Camera::PixelRect() const {

@@ -36,6 +36,8 @@ public:
     static Camera* Main();
     // Active and enabled cameras in draw order.
     static std::vector<Camera*> AllCameras();
+    // The same into `out` (its storage reused: no allocation once it is large enough).
+    static void AllCameras(std::vector<Camera*>& out);
 
     float GetFieldOfView() const { return _fieldOfView; }  // vertical, degrees
     void SetFieldOfView(float degrees) { _fieldOfView = degrees; }
@@ -84,6 +86,8 @@ protected:
     void OnDisable() override;
 
 private:
+    // Draw order: lower depth first, then the one enabled first.
+    static bool DrawsBefore(const Camera& a, const Camera& b);
     float _fieldOfView = 60.0f;
     float _near = 0.3f;
     float _far = 1000.0f;

@@ -14,6 +14,7 @@ struct FrameStats {
     int uiTriangles = 0;
     int shadowDrawCalls = 0;  // the share of drawCalls spent on shadow maps and blobs
     int shadowCasters = 0;    // instances drawn into shadow maps, or blobs (summed over cameras)
+    int triangles = 0;        // mesh and quad triangles submitted (shadow maps included), the UI's not
 };
 
 }  // namespace Engine

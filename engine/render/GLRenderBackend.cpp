@@ -382,8 +382,43 @@ struct DrawItem {
     const Mesh* mesh;
     const Renderer* solo;  // set when the property block carries values beyond the instanced ones
     bool transparent;
+    float scale;  // the model matrix's largest axis scale (picks the level of detail)
     float data[INSTANCE_FLOATS];
 };
+
+// Draw order: opaque before transparent, then runs of equal program, material, mesh and solo
+// renderer (one instanced draw each); ties keep gathering order, so frames are deterministic.
+struct SortKey {
+    bool transparent;
+    const void* program;
+    const void* material;
+    const void* mesh;
+    const void* solo;
+    uint32_t index;
+    bool operator<(const SortKey& o) const {
+        if (transparent != o.transparent) return !transparent;
+        if (program != o.program) return std::less<const void*>()(program, o.program);
+        if (material != o.material) return std::less<const void*>()(material, o.material);
+        if (mesh != o.mesh) return std::less<const void*>()(mesh, o.mesh);
+        if (solo != o.solo) return std::less<const void*>()(solo, o.solo);
+        return index < o.index;
+    }
+};
+
+// Sorts `list` into draw order through `keys` and `scratch`, both reused from frame to frame
+// (a stable sort of the items themselves would allocate a buffer every frame).
+void SortForDrawing(std::vector<DrawItem>& list, std::vector<SortKey>& keys, std::vector<DrawItem>& scratch) {
+    keys.clear();
+    for (size_t i = 0; i < list.size(); ++i) {
+        const DrawItem& d = list[i];
+        keys.push_back({d.transparent, d.program, d.material, d.mesh, d.solo, uint32_t(i)});
+    }
+    std::sort(keys.begin(), keys.end());
+    scratch.clear();
+    for (const SortKey& k : keys)
+        scratch.push_back(list[k.index]);
+    list.swap(scratch);
+}
 
 struct QuadGroup {
     Program* program;
@@ -452,6 +487,9 @@ struct GLRenderBackend::State {
     int nextTextureUnit = 1;
 
     std::vector<DrawItem> items;
+    std::vector<DrawItem> sortScratch;
+    std::vector<SortKey> sortKeys;
+    std::vector<Camera*> cameras;
     std::vector<float> instanceData;
     std::vector<QuadVertex> scratch;
     std::vector<QuadGroup> groups;
@@ -599,6 +637,7 @@ struct GLRenderBackend::State {
     }
 
     void Draw(GLenum mode, GLsizei count, const void* offset, GLsizei instances = 0) {
+        stats->triangles += int(count / 3) * std::max<GLsizei>(instances, 1);
         if (instances > 0)
             glDrawElementsInstanced(mode, count, GL_UNSIGNED_INT, offset, instances);
         else
@@ -748,7 +787,7 @@ struct GLRenderBackend::State {
     // Draws `camera` into the framebuffer `target`.
     void DrawCamera(const Camera& camera, GLuint target);
     void FillInstance(DrawItem& item, const Renderer& renderer, const Material& m, const Matrix4x4& model);
-    void AddCaster(const Renderer& renderer, const Mesh& mesh, const Material& m, const Matrix4x4& model,
+    void AddCaster(const DrawItem& item, const Mesh& mesh, const Material& m, const Matrix4x4& model,
                    const Vector3& centre, float radius, ShadowMode mode, const Vector3& lightDir,
                    bool materialWaves, const Frustum& frustum);
     // Fits and draws the shadow map for `camera`; false when no caster shadows what it sees.
@@ -807,6 +846,8 @@ void GLRenderBackend::State::DrawCamera(const Camera& camera, GLuint target) {
     casters.clear();
     casterBounds.clear();
     blobData.clear();
+    // Pixels per world unit at clip w = 1, for choosing round primitives' detail.
+    const float pixelsAtUnitDepth = std::abs(camera.ProjectionMatrix()[1][1]) * 0.5f * float(y1 - y0);
     bool receivers = false;
     int mask = camera.GetCullingMask();
     static const int WAVE_ID = Shader::PropertyToID("_WaveAmplitude");
@@ -825,20 +866,25 @@ void GLRenderBackend::State::DrawCamera(const Camera& camera, GLuint target) {
         float wave = std::max(waveMaterial, waveBlock);
         float radius = (glm::length(mesh->BoundsExtents()) + wave) * scale;
         Vector3 centre = Vector3(model * Vector4(mesh->BoundsCenter(), 1.0f));
-        if (shadows != ShadowMode::Off && renderer->CastsShadows() && !m.IsTransparent())
-            AddCaster(*renderer, *mesh, m, model, centre, radius, shadows, lightDir, waveMaterial > 0,
-                      frustum);
-        if (!frustum.SphereVisible(centre, radius)) {
-            ++stats->culled;
-            continue;
-        }
+        const bool casts = shadows != ShadowMode::Off && renderer->CastsShadows() && !m.IsTransparent();
+        const bool visible = frustum.SphereVisible(centre, radius);
+        if (!visible) ++stats->culled;
+        if (!visible && !casts) continue;
+        // One instance record serves the camera's pass and the shadow pass.
         DrawItem item;
-        item.program = ProgramFor(m.GetShader());
-        if (item.program == &quad) item.program = &unlit;
         item.material = &m;
         item.mesh = mesh;
         item.transparent = m.IsTransparent();
+        item.scale = scale;
         FillInstance(item, *renderer, m, model);
+        if (casts) AddCaster(item, *mesh, m, model, centre, radius, shadows, lightDir, waveMaterial > 0, frustum);
+        if (!visible) continue;
+        item.program = ProgramFor(m.GetShader());
+        if (item.program == &quad) item.program = &unlit;
+        // Small or far round primitives draw with fewer triangles.
+        const float w = viewProj[0][3] * centre.x + viewProj[1][3] * centre.y + viewProj[2][3] * centre.z +
+                        viewProj[3][3];
+        if (w > 1e-4f) item.mesh = &mesh->DetailFor(scale * pixelsAtUnitDepth / w);
         receivers = receivers || (item.program == &lit && renderer->ReceivesShadows());
         items.push_back(item);
         ++stats->renderers;
@@ -867,13 +913,7 @@ void GLRenderBackend::State::DrawCamera(const Camera& camera, GLuint target) {
             break;
     }
 
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.transparent != b.transparent) return !a.transparent;
-        if (a.program != b.program) return a.program < b.program;
-        if (a.material != b.material) return a.material < b.material;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.solo < b.solo;
-    });
+    SortForDrawing(items, sortKeys, sortScratch);
     Upload(items, instanceVbo);
 
     size_t firstTransparent = items.size();
@@ -903,19 +943,23 @@ void GLRenderBackend::State::DrawCamera(const Camera& camera, GLuint target) {
     shadowMapActive = false;
 }
 
-void GLRenderBackend::State::AddCaster(const Renderer& renderer, const Mesh& mesh, const Material& m,
+void GLRenderBackend::State::AddCaster(const DrawItem& instance, const Mesh& mesh, const Material& m,
                                        const Matrix4x4& model, const Vector3& centre, float radius,
                                        ShadowMode mode, const Vector3& lightDir, bool materialWaves,
                                        const Frustum& frustum) {
     MeshGpu& g = MeshFor(mesh);
-    if (g.flat && glm::dot(glm::transpose(glm::inverse(glm::mat3(model))) * g.flatNormal, lightDir) < 0.0f)
-        return;
+    if (g.flat) {
+        // The normal matrix is the instance's columns 24..35 (w of the first holds the receive flag).
+        const float* n = instance.data + 24;
+        const Vector3 normal = glm::mat3(Vector3(n[0], n[1], n[2]), Vector3(n[4], n[5], n[6]),
+                                         Vector3(n[8], n[9], n[10])) *
+                               g.flatNormal;
+        if (glm::dot(normal, lightDir) < 0.0f) return;
+    }
     if (mode == ShadowMode::Map) {
-        DrawItem item;
+        DrawItem item = instance;
         item.program = &caster;
-        item.mesh = &mesh;
         item.transparent = false;
-        FillInstance(item, renderer, m, model);
         // Only a vertex wave changes a shadow's shape: casters without one share a batch.
         item.material = materialWaves || item.solo ? &m : &Material::BuiltIn("Lit");
         casters.push_back(item);
@@ -950,15 +994,19 @@ bool GLRenderBackend::State::DrawShadowMap(const Camera& camera, const Vector3& 
     settings.resolution = std::clamp(RenderSettings::ShadowResolution(), 256, std::min(4096, maxTextureSize));
     if (!shadowFrustum.Fit(camera, lightDir, casterBounds, settings, keep)) return false;
     shadowDistance = settings.distance;
+    // Round primitives at the detail their size in the map's texels needs (the soft edge spans
+    // about three texels, so the outline's tolerance hides well inside it).
+    const Vector2 texel = shadowFrustum.TexelSize();
+    const float texelsPerMetre = 1.0f / std::max(std::min(texel.x, texel.y), 1e-6f);
     size_t kept = 0;
     for (size_t i = 0; i < casters.size(); ++i)
-        if (keep[i]) casters[kept++] = casters[i];
+        if (keep[i]) {
+            casters[kept] = casters[i];
+            casters[kept].mesh = &casters[kept].mesh->DetailFor(casters[kept].scale * texelsPerMetre);
+            ++kept;
+        }
     casters.resize(kept);
-    std::stable_sort(casters.begin(), casters.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material != b.material) return a.material < b.material;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.solo < b.solo;
-    });
+    SortForDrawing(casters, sortKeys, sortScratch);
     EnsureShadowMap(settings.resolution);
     Upload(casters, casterVbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -1329,7 +1377,8 @@ void GLRenderBackend::RenderFrame(FrameStats& stats) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const std::vector<Camera*> cameras = Camera::AllCameras();
+    std::vector<Camera*>& cameras = s.cameras;
+    Camera::AllCameras(cameras);
     // Cameras drawing into textures go first, so the screen's cameras and the UI can show them.
     for (Camera* camera : cameras)
         if (const Texture* target = camera->GetTargetTexture())

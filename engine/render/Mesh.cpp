@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <memory>
@@ -18,6 +19,8 @@ namespace {
 struct Builder {
     std::vector<Mesh::Vertex>& v;
     std::vector<uint32_t>& i;
+    int segments;   // around the y axis
+    int ringCount;  // pole to pole (even: a capsule splits at the equator)
 
     uint32_t Add(Vector3 p, Vector3 n, Vector2 uv) {
         v.push_back({p, n, uv});
@@ -48,8 +51,17 @@ struct Builder {
     }
 };
 
-constexpr int SEGMENTS = 24;
-constexpr int RINGS = 16;
+// Segments and rings of each detail level; a circle of radius r px cut into n segments strays
+// r (1 - cos(pi / n)) px from the round outline at most.
+constexpr int DETAIL_SEGMENTS[Mesh::DETAIL_LEVELS] = {24, 12, 8};
+constexpr int DETAIL_RINGS[Mesh::DETAIL_LEVELS] = {16, 8, 6};
+// The largest on-screen radius (px) each level draws within about 0.75 px of the true outline.
+constexpr float DETAIL_MAX_RADIUS[Mesh::DETAIL_LEVELS] = {1e30f, 22.0f, 9.8f};
+
+bool IsRound(PrimitiveType type) {
+    return type == PrimitiveType::Sphere || type == PrimitiveType::Capsule || type == PrimitiveType::Cylinder ||
+           type == PrimitiveType::Cone;
+}
 
 void BuildBox(Builder& b) {
     const Vector3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -66,24 +78,24 @@ void BuildBox(Builder& b) {
 // `halfGap` (a capsule when positive).
 void BuildRoundBody(Builder& b, float halfGap) {
     uint32_t base = uint32_t(b.v.size());
-    const int rings = RINGS + (halfGap > 0 ? 1 : 0);
+    const int rings = b.ringCount + (halfGap > 0 ? 1 : 0);
     for (int r = 0; r <= rings; ++r) {
         // With a gap the equator ring is duplicated, once for each half.
-        int ringOnSphere = halfGap > 0 && r > RINGS / 2 ? r - 1 : r;
-        float phi = Math::PI * float(ringOnSphere) / float(RINGS);
+        int ringOnSphere = halfGap > 0 && r > b.ringCount / 2 ? r - 1 : r;
+        float phi = Math::PI * float(ringOnSphere) / float(b.ringCount);
         float y = std::cos(phi);
         float s = std::sin(phi);
-        float lift = halfGap > 0 ? (r <= RINGS / 2 ? halfGap : -halfGap) : 0.0f;
-        for (int k = 0; k <= SEGMENTS; ++k) {
-            float theta = 2 * Math::PI * float(k) / float(SEGMENTS);
+        float lift = halfGap > 0 ? (r <= b.ringCount / 2 ? halfGap : -halfGap) : 0.0f;
+        for (int k = 0; k <= b.segments; ++k) {
+            float theta = 2 * Math::PI * float(k) / float(b.segments);
             Vector3 n{s * std::sin(theta), y, s * std::cos(theta)};
-            b.Add(n * 0.5f + Vector3(0, lift, 0), n, {float(k) / SEGMENTS, 1.0f - float(r) / rings});
+            b.Add(n * 0.5f + Vector3(0, lift, 0), n, {float(k) / b.segments, 1.0f - float(r) / rings});
         }
     }
     for (int r = 0; r < rings; ++r)
-        for (int k = 0; k < SEGMENTS; ++k) {
-            uint32_t a = base + uint32_t(r * (SEGMENTS + 1) + k);
-            uint32_t c = a + SEGMENTS + 1;
+        for (int k = 0; k < b.segments; ++k) {
+            uint32_t a = base + uint32_t(r * (b.segments + 1) + k);
+            uint32_t c = a + b.segments + 1;
             if (r != 0) b.Tri(a, a + 1, c);
             if (r != rings - 1) b.Tri(a + 1, c + 1, c);
         }
@@ -92,12 +104,12 @@ void BuildRoundBody(Builder& b, float halfGap) {
 void BuildCap(Builder& b, float y, float radius, Vector3 n) {
     uint32_t centre = b.Add({0, y, 0}, n, {0.5f, 0.5f});
     uint32_t first = uint32_t(b.v.size());
-    for (int k = 0; k <= SEGMENTS; ++k) {
-        float theta = 2 * Math::PI * float(k) / float(SEGMENTS);
+    for (int k = 0; k <= b.segments; ++k) {
+        float theta = 2 * Math::PI * float(k) / float(b.segments);
         b.Add({radius * std::sin(theta), y, radius * std::cos(theta)}, n,
               {0.5f + 0.5f * std::sin(theta), 0.5f + 0.5f * std::cos(theta)});
     }
-    for (int k = 0; k < SEGMENTS; ++k)
+    for (int k = 0; k < b.segments; ++k)
         b.Tri(centre, first + k, first + k + 1);
 }
 
@@ -105,15 +117,15 @@ void BuildCap(Builder& b, float y, float radius, Vector3 n) {
 void BuildSide(Builder& b, float y0, float r0, float y1, float r1) {
     uint32_t first = uint32_t(b.v.size());
     float slope = (r0 - r1) / (y1 - y0);
-    for (int k = 0; k <= SEGMENTS; ++k) {
-        float theta = 2 * Math::PI * float(k) / float(SEGMENTS);
+    for (int k = 0; k <= b.segments; ++k) {
+        float theta = 2 * Math::PI * float(k) / float(b.segments);
         Vector3 radial{std::sin(theta), 0, std::cos(theta)};
         Vector3 n = glm::normalize(radial + Vector3(0, slope, 0));
-        float u = float(k) / SEGMENTS;
+        float u = float(k) / b.segments;
         b.Add(radial * r0 + Vector3(0, y0, 0), n, {u, 0});
         b.Add(radial * r1 + Vector3(0, y1, 0), n, {u, 1});
     }
-    for (int k = 0; k < SEGMENTS; ++k) {
+    for (int k = 0; k < b.segments; ++k) {
         uint32_t a = first + uint32_t(2 * k);
         if (r1 > 0) {
             b.Tri(a, a + 2, a + 3);
@@ -126,10 +138,12 @@ void BuildSide(Builder& b, float y0, float r0, float y1, float r1) {
 
 }  // namespace
 
-void Mesh::BuildPrimitive(PrimitiveType type, std::vector<Vertex>& vertices, std::vector<uint32_t>& indices) {
+void Mesh::BuildPrimitive(PrimitiveType type, std::vector<Vertex>& vertices, std::vector<uint32_t>& indices,
+                          int detail) {
     vertices.clear();
     indices.clear();
-    Builder b{vertices, indices};
+    detail = std::clamp(detail, 0, DETAIL_LEVELS - 1);
+    Builder b{vertices, indices, DETAIL_SEGMENTS[detail], DETAIL_RINGS[detail]};
     switch (type) {
         case PrimitiveType::None:
             break;
@@ -160,20 +174,34 @@ void Mesh::BuildPrimitive(PrimitiveType type, std::vector<Vertex>& vertices, std
     }
 }
 
-const Mesh* Mesh::Primitive(PrimitiveType type) {
-    static std::unique_ptr<Mesh> meshes[8];
+const Mesh* Mesh::Primitive(PrimitiveType type, int detail) {
+    static std::unique_ptr<Mesh> meshes[8][DETAIL_LEVELS];
     int index = int(type);
     if (type == PrimitiveType::None || index < 0 || index >= 8) return nullptr;
-    if (!meshes[index]) {
-        meshes[index] = std::make_unique<Mesh>();
+    // Flat primitives have one level.
+    detail = IsRound(type) ? std::clamp(detail, 0, DETAIL_LEVELS - 1) : 0;
+    std::unique_ptr<Mesh>& mesh = meshes[index][detail];
+    if (!mesh) {
+        mesh = std::make_unique<Mesh>();
         std::vector<Vertex> v;
         std::vector<uint32_t> i;
-        BuildPrimitive(type, v, i);
-        meshes[index]->SetGeometry(std::move(v), std::move(i));
-        meshes[index]->_primitive = type;
-        meshes[index]->SetName("Primitive");
+        BuildPrimitive(type, v, i, detail);
+        mesh->SetGeometry(std::move(v), std::move(i));
+        mesh->_primitive = type;
+        mesh->_sharedDetail = detail;
+        mesh->SetName("Primitive");
     }
-    return meshes[index].get();
+    return mesh.get();
+}
+
+const Mesh& Mesh::DetailFor(float pixelsPerUnit) const {
+    if (_sharedDetail != 0 || !IsRound(_primitive)) return *this;
+    // Every round primitive has radius 0.5.
+    const float radius = 0.5f * pixelsPerUnit;
+    int level = 0;
+    while (level + 1 < DETAIL_LEVELS && radius <= DETAIL_MAX_RADIUS[level + 1])
+        ++level;
+    return level == 0 ? *this : *Primitive(_primitive, level);
 }
 
 void Mesh::SetGeometry(std::vector<Vertex> vertices, std::vector<uint32_t> indices) {

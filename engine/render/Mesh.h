@@ -29,10 +29,19 @@ public:
 
     Mesh() = default;
 
-    // A shared, read-only mesh of the primitive (built on first use; None gives nullptr).
-    static const Mesh* Primitive(PrimitiveType type);
+    // Round primitives (Sphere, Capsule, Cylinder, Cone) come in DETAIL_LEVELS levels of detail:
+    // 0 (24 segments around, 16 rings), 1 (12 x 8) and 2 (8 x 6); flat ones have level 0 only.
+    static constexpr int DETAIL_LEVELS = 3;
+    // A shared, read-only mesh of the primitive at `detail` (clamped; built on first use; None
+    // gives nullptr).
+    static const Mesh* Primitive(PrimitiveType type, int detail = 0);
     static void BuildPrimitive(PrimitiveType type, std::vector<Vertex>& vertices,
-                               std::vector<uint32_t>& indices);
+                               std::vector<uint32_t>& indices, int detail = 0);
+    // What to draw for this mesh when one unit of its local space covers `pixelsPerUnit` pixels
+    // (or shadow-map texels): for the shared level-0 round primitives the coarsest shared level
+    // whose outline stays within about 0.75 px of the round one, else this mesh itself. The
+    // renderer draws small and far round primitives with fewer triangles this way.
+    const Mesh& DetailFor(float pixelsPerUnit) const;
 
     const std::vector<Vertex>& Vertices() const { return _vertices; }
     const std::vector<uint32_t>& Indices() const { return _indices; }
@@ -50,6 +59,7 @@ private:
     std::vector<Vertex> _vertices;
     std::vector<uint32_t> _indices;
     PrimitiveType _primitive = PrimitiveType::None;  // authored meshes name a primitive
+    int _sharedDetail = -1;  // the detail level of a shared primitive; -1 for every other mesh
     Vector3 _boundsCenter{0, 0, 0};
     Vector3 _boundsExtents{0, 0, 0};
     uint32_t _version = 1;

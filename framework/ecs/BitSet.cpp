@@ -20,6 +20,9 @@ void BitSet::Words::resize(size_t count, uint32_t value) {
         _heap.resize(count, value);
     }
     _size = count;
+    // Low() reads both inline words.
+    for (size_t i = count; i < INLINE_WORDS; ++i)
+        _inline[i] = 0;
 }
 
 void BitSet::ClearAll() {

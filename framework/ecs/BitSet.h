@@ -26,14 +26,18 @@ public:
         const uint32_t* begin() const { return data(); }
         const uint32_t* end() const { return data() + _size; }
         void resize(size_t count, uint32_t value = 0);
+        // Sets of up to 64 members: the words as one 64-bit value. Inline words at or beyond the
+        // size are kept zero, so a missing word reads 0.
+        bool IsInline() const { return _size <= INLINE_WORDS; }
+        uint64_t Low() const { return uint64_t(_inline[0]) | uint64_t(_inline[1]) << 32; }
 
     private:
         static constexpr size_t INLINE_WORDS = 2;
         uint32_t* data() { return _size <= INLINE_WORDS ? _inline : _heap.data(); }
         const uint32_t* data() const { return _size <= INLINE_WORDS ? _inline : _heap.data(); }
         uint32_t _inline[INLINE_WORDS] = {0u, 0u};
-        std::vector<uint32_t> _heap;  // every word, once there are more than INLINE_WORDS
         size_t _size = 0;
+        std::vector<uint32_t> _heap;  // every word, once there are more than INLINE_WORDS
     };
 
     Words bits = Words(1, 0u);
@@ -51,6 +55,7 @@ public:
     void ClearAll();
     // Every member of this set is in `other` (words beyond `other`'s length must be zero here).
     bool IsSubsetOf(const BitSet& other) const {
+        if (bits.IsInline() && other.bits.IsInline()) return (bits.Low() & ~other.bits.Low()) == 0;
         size_t n = bits.size() < other.bits.size() ? bits.size() : other.bits.size();
         for (size_t w = 0; w < n; ++w)
             if ((bits[w] & other.bits[w]) != bits[w]) return false;
@@ -60,6 +65,7 @@ public:
     }
     // Some member is in both (only the common words count).
     bool IsIntersectWith(const BitSet& other) const {
+        if (bits.IsInline() && other.bits.IsInline()) return (bits.Low() & other.bits.Low()) != 0;
         size_t n = bits.size() < other.bits.size() ? bits.size() : other.bits.size();
         for (size_t w = 0; w < n; ++w)
             if (bits[w] & other.bits[w]) return true;

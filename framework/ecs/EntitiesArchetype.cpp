@@ -28,11 +28,6 @@ EntitiesArchetype::EntitiesArchetype(Utilities::BitSet requiredComponentsMask,
 
 EntitiesArchetype::~EntitiesArchetype() = default;
 
-bool EntitiesArchetype::CheckIfSuitable(const Utilities::BitSet& checkBitSet) const {
-    if (_excludedComponentsMask.IsIntersectWith(checkBitSet)) return false;
-    return _requiredComponentsMask.IsSubsetOf(checkBitSet);
-}
-
 EntitiesArchetype::Member* EntitiesArchetype::Find(const Entity& entity) {
     int i = entity.EcsIndex();
     if (i < 0 || i >= int(_entitiesDisposablesDict.size())) return nullptr;
@@ -76,9 +71,9 @@ void EntitiesArchetype::CheckEntityUpdate(Entity& entity, bool forced) {
     Member* m = Find(entity);
     bool suitable = entity.IsRegistered() && CheckIfSuitable(entity.ComponentsBitSet);
     if (m && !suitable) {
-        RemoveEntity(entity, forced);
+        RemoveMember(entity, *m, forced);
     } else if (suitable && !m) {
-        AddEntity(entity);
+        if (entity.EcsIndex() >= 0) AddMember(entity);
     } else if (m) {
         // A component destroyed and replaced within the frame: the new one takes the entry.
         for (auto& column : _columns)
@@ -91,6 +86,10 @@ void EntitiesArchetype::CheckEntityUpdate(Entity& entity, bool forced) {
 
 void EntitiesArchetype::AddEntity(Entity& entity) {
     if (IsMember(entity) || entity.EcsIndex() < 0) return;
+    AddMember(entity);
+}
+
+void EntitiesArchetype::AddMember(Entity& entity) {
     if (_suitableEntities.Count() >= _suitableEntities.Capacity()) ExpandContainers();
     size_t slot = size_t(entity.EcsIndex());
     if (slot >= _entitiesDisposablesDict.size()) _entitiesDisposablesDict.resize(slot * 2 + 1);
@@ -98,9 +97,8 @@ void EntitiesArchetype::AddEntity(Entity& entity) {
     m.index = _suitableEntities.Count();
     _suitableEntities.Add(&entity);
     _memberIndices.Add(entity.EcsIndex());
-    for (auto& column : _columns)
-        column.Add(nullptr);
-    FillColumns(entity, m.index);
+    for (size_t i = 0; i < _columns.size(); ++i)
+        _columns[i].Add(entity.EComponentWithId(_columnIds[i]));
     m.group = _disposablesPool.GetDisposable();
     _onEntityAdded.OnNext(&entity);
 }
@@ -119,9 +117,11 @@ void EntitiesArchetype::Detach(Member& member) {
 }
 
 void EntitiesArchetype::RemoveEntity(Entity& entity, bool forced) {
-    Member* m = Find(entity);
-    if (!m) return;
-    Detach(*m);
+    if (Member* m = Find(entity)) RemoveMember(entity, *m, forced);
+}
+
+void EntitiesArchetype::RemoveMember(Entity& entity, Member& member, bool forced) {
+    Detach(member);
     if (forced)
         _onEntityRemovedForced.OnNext(&entity);
     else

@@ -66,7 +66,10 @@ public:
     }
 
     // Not suitable when the excluded mask meets the bit set, else when the required mask is in it.
-    bool CheckIfSuitable(const Utilities::BitSet& checkBitSet) const;
+    bool CheckIfSuitable(const Utilities::BitSet& checkBitSet) const {
+        return !_excludedComponentsMask.IsIntersectWith(checkBitSet) &&
+               _requiredComponentsMask.IsSubsetOf(checkBitSet);
+    }
     bool IsMember(const Entity& entity) const;
     // Only registered entities can be suitable; an unregistered member is removed.
     void CheckEntityUpdate(Entity& entity, bool forced);
@@ -95,6 +98,9 @@ private:
     Member* Find(const Entity& entity);
     const Member* Find(const Entity& entity) const;
     void Detach(Member& member);
+    // AddEntity and RemoveEntity once membership is known (a numbered non-member; a member).
+    void AddMember(Entity& entity);
+    void RemoveMember(Entity& entity, Member& member, bool forced);
     const EcsReadOnlyList<EntityComponentBase*>& ColumnOf(int componentId,
                                                           const Engine::TypeInfo& type) const;
     void FillColumns(const Entity& entity, int index);

@@ -27,18 +27,22 @@ class Entity : public Utilities::MBWithLog {
 public:
     Entity() = default;
 
-    Utilities::BitSet ComponentsBitSet;
     // The bit set changed since the world last re-evaluated this entity's archetypes.
     bool NeedToUpdateRegistration = false;
 
 private:
-    // Beside the bit set, so a component change touches one part of the entity. The world
-    // re-evaluates only the archetypes whose filters name a class that changed, unless the
-    // registration changed or a class with an ID of 64 or more did (then every archetype).
+    // Together with the bit set, the first fields: a component change touches one part of the
+    // entity. The world re-evaluates only the archetypes whose filters name a class that changed,
+    // unless the registration changed or a class with an ID of 64 or more did (then every one).
     bool _everyArchetype = false;
-    uint64_t _changedClasses = 0;  // bit i: class ID i changed since the last re-evaluation
     int _registeredIndex = -1;     // position in the world's registered list
+    uint64_t _changedClasses = 0;  // bit i: class ID i changed since the last re-evaluation
     int _ecsIndex = -1;
+
+public:
+    Utilities::BitSet ComponentsBitSet;
+
+private:
     void NoteChanged(int componentId) {
         if (componentId >= 0 && componentId < 64)
             _changedClasses |= uint64_t(1) << componentId;

@@ -19,6 +19,16 @@ class Entity;
 // never the engine handlers (those are final here).
 class EntityComponentBase : public Utilities::MBWithLog {
     ENGINE_OBJECT(EntityComponentBase, Utilities::MBWithLog)
+
+    // First, beside the engine's flags: what an enable or disable reads.
+    // The same entity while this component is listed with it (the entity clears it when it is
+    // destroyed): the enable and disable paths reach it without a handle lookup.
+    Entity* _listedParent = nullptr;
+    int _typeId = -1;
+    int _activeIndex = -1;  // position in the class's active list while counted
+    bool _listed = false;   // false for a refused duplicate
+    bool _counted = false;  // bit set and in the active list
+
 public:
     // Subscriptions of one enabled period; cleared each time the component is disabled.
     Engine::CompositeDisposable LifetimeDisposables;
@@ -55,13 +65,6 @@ private:
     virtual void LeaveActiveList() = 0;
 
     Engine::Ref<Entity> _parentEntity;
-    // The same entity while this component is listed with it (the entity clears it when it is
-    // destroyed): the enable and disable paths reach it without a handle lookup.
-    Entity* _listedParent = nullptr;
-    int _typeId = -1;
-    int _activeIndex = -1;  // position in the class's active list while counted
-    bool _listed = false;   // false for a refused duplicate
-    bool _counted = false;  // bit set and in the active list
 };
 
 }  // namespace Ambrel::Core::ECS

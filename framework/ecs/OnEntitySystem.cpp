@@ -35,12 +35,13 @@ OnEntitySystem::OnEntitySystem() {
 void OnEntitySystem::ArrivalBuffer::Add(Entity& entity) {
     size_t slot = size_t(entity.EcsIndex());
     if (slot >= firstAt.size()) firstAt.resize(std::max(slot + 1, firstAt.size() * 2), 0);
+    Engine::Ref<Entity> ref(&entity);
     int& first = firstAt[slot];
-    if (first > 0 && size_t(first) <= items.size() && items[size_t(first - 1)].Get() == &entity)
+    if (first > 0 && size_t(first) <= items.size() && items[size_t(first - 1)].SameHandle(ref))
         repeats = true;
     else
         first = int(items.size()) + 1;
-    items.emplace_back(&entity);
+    items.push_back(ref);
 }
 
 bool OnEntitySystem::ArrivalBuffer::RemoveFirst(const Entity& entity, size_t end) {

@@ -535,6 +535,13 @@ bool MMeta::IsSpawning() const {
     return _spawning;
 }
 
+std::vector<Engine::Transform*> MMeta::ActiveEnemies() const {
+    std::vector<Engine::Transform*> out;
+    for (const auto& e : _enemies)
+        if (e && e->GetGameObject().IsActiveSelf()) out.push_back(e.Get());
+    return out;
+}
+
 int MMeta::ActiveEnemyCount() const {
     return int(std::count_if(_enemies.begin(), _enemies.end(), [](const Engine::Ref<Engine::Transform>& e) {
         return e && e->GetGameObject().IsActiveSelf();

@@ -138,7 +138,8 @@ public:
     int EnemyQuota() const;
     // Whether the spawning routine runs.
     bool IsSpawning() const;
-    // Enemies spawned by this manager and not yet returned.
+    // Enemies spawned by this manager and not yet returned (in spawn order), and their number.
+    std::vector<Engine::Transform*> ActiveEnemies() const;
     int ActiveEnemyCount() const;
 
     // The wall clock charges regenerate by (UTC). The default reads the device's clock; tests put

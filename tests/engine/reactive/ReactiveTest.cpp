@@ -113,6 +113,27 @@ TEST(SubjectTest, DestroyedByItsOwnSubscriberWhileFiring) {
     b.Dispose();
 }
 
+// Destroyed inside a nested firing: the inner firing stops there, and so does the outer one,
+// which still walks the list the subject gave up.
+TEST(SubjectTest, DestroyedInsideANestedFiringEndsBothFirings) {
+    auto s = std::make_unique<Subject<int>>();
+    std::vector<int> seen;
+    Disposable a = s->Subscribe([&](const int& v) {
+        seen.push_back(v);
+        if (v == 1) s->OnNext(2);
+    });
+    Disposable b = s->Subscribe([&](const int& v) {
+        seen.push_back(10 + v);
+        if (v == 2) s.reset();
+    });
+    Disposable c = s->Subscribe([&](const int& v) { seen.push_back(20 + v); });
+    s->OnNext(1);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 12}));
+    a.Dispose();
+    b.Dispose();
+    c.Dispose();
+}
+
 TEST(SubjectTest, ASubscriberThatThrowsIsLoggedAndTheOthersStillGetTheValue) {
     auto sink = std::make_shared<MemoryLogSink>();
     Log::AddSink(sink);

@@ -10,6 +10,7 @@
 #include "framework/core/Operations.h"
 #include "game/configs/LevelsConfig.h"
 #include "game/managers/MConfig.h"
+#include "game/managers/MMeta.h"
 #include "game/operations/ShowRateUsOperation.h"
 #include "support/RoundFixture.h"
 
@@ -74,6 +75,9 @@ TEST_P(RoundOutcome, TheRoundEndWindowPaysOnceAndTheNextMergePhaseComes) {
     world->LevelReloading.AsObservable().Subscribe([&](const Engine::Unit&) { ++reloads; }).AddTo(subs);
 
     Launch();
+    if (auto* meta = Ambrel::Core::ManagersCore::Managers::Resolve<Tarnwick::AppManagers::MMeta>()) {
+        EXPECT_FALSE(meta->HubObject->IsActiveSelf()) << "the merge board is put away in battle";
+    }
     const size_t vibrationsBefore = Vibrations();
     EndRound(c.won);
     ASSERT_TRUE(WindowShown());
@@ -106,6 +110,11 @@ TEST_P(RoundOutcome, TheRoundEndWindowPaysOnceAndTheNextMergePhaseComes) {
     EXPECT_TRUE(camera->IsRelayRunning()) << "back to the merge setup";
     EXPECT_FLOAT_EQ(FadeAlpha(), 0.0f);
     EXPECT_EQ(journal.size(), 3u);
+    auto* meta = Ambrel::Core::ManagersCore::Managers::Resolve<Tarnwick::AppManagers::MMeta>();
+    ASSERT_NE(meta, nullptr);
+    ASSERT_NE(meta->HubObject, nullptr);
+    EXPECT_TRUE(meta->HubObject->IsActiveSelf()) << "the merge board is back";
+    EXPECT_EQ(data->CurrentSquad[0].Value(), 1) << "with the squad's hero";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, RoundOutcome,

@@ -43,6 +43,9 @@ protected:
         RunFrames(60);  // the start-up fade gone, every UI entity created
         window = ui->ResolveUIEntity<Tarnwick::UI::UIWRoundEnd>();
         ASSERT_NE(window, nullptr);
+        // One hero in the squad: a battle with nobody on the field is lost as soon as it starts.
+        ASSERT_FALSE(data->CurrentSquad.empty());
+        data->CurrentSquad[0].SetValue(1);
         using Tarnwick::Events;
         Events::RoundStarted.AsObservable()
             .Subscribe([this](const Engine::Unit&) { journal.push_back("started"); })

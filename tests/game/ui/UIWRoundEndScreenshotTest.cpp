@@ -18,6 +18,7 @@
 #include "framework/ui/UIManager.h"
 #include "game/app/AppCore.h"
 #include "game/managers/Events.h"
+#include "game/managers/MData.h"
 #include "game/managers/MGame.h"
 #include "game/ui/UIWRoundEnd.h"
 
@@ -87,6 +88,10 @@ TEST_F(UIWRoundEndScreenshot, TheWinAndTheLoseVariantsOverTheBattle) {
     auto* ui = Ambrel::Core::ManagersCore::Managers::Resolve<Ambrel::Core::UI::Manager::UIManager>();
     ASSERT_NE(game, nullptr);
     ASSERT_NE(ui, nullptr);
+    // A hero on the field, so the battle is fought (and shows behind the window).
+    auto* data = Ambrel::Core::ManagersCore::Managers::Resolve<Tarnwick::AppManagers::MData>();
+    ASSERT_NE(data, nullptr);
+    data->CurrentSquad[0].SetValue(2);
 
     std::vector<uint8_t> rgba;
     EndRoundAndShoot(true, "round-end-win.png", rgba);
