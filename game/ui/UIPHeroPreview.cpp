@@ -47,7 +47,7 @@ Engine::Task<void> UIPHeroPreview::OnCreation() {
 
 Engine::Task<void> UIPHeroPreview::Present(int heroLevel) {
     if (_mCamera) _mCamera->SetPreviewHeroTypeView(heroLevel);
-    if (_levelLabel) _levelLabel->SetText(fmt::format("LEVEL {}", heroLevel));
+    if (_levelLabel) _levelLabel->SetText(fmt::format("LEVEL {}", heroLevel + 1));
     auto* ui = UIManagerOrLog();
     if (!ui) co_return;
     co_await ui->ShowWindow(this, true);

@@ -33,7 +33,8 @@ public:
     static constexpr float BUTTON_DELAY = 1.0f;
     static constexpr float BUTTON_FADE_DURATION = 0.5f;
 
-    // Dresses the preview hero as `heroLevel` and opens this window through the UI manager.
+    // Dresses the preview hero as `heroLevel` (a hero's stored level, 0 for the first; the card
+    // shows it counted from 1) and opens this window through the UI manager.
     Engine::Task<void> Present(int heroLevel);
     Engine::CanvasGroup* ButtonGroup() const { return _buttonGroup.Get(); }
 

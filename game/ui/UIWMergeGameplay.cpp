@@ -23,6 +23,7 @@
 #include "game/managers/MGame.h"
 #include "game/managers/MMeta.h"
 #include "game/managers/Vibrations.h"
+#include "game/ui/TutorRoutines.h"
 #include "game/ui/UIPTutorFinger.h"
 #include "game/ui/UIPop.h"
 
@@ -108,7 +109,7 @@ void UIWMergeGameplay::OnShowBegin() {
             .AddTo(subs);
     if (_levelLabel)
         _mData->LevelIndicator
-            .Subscribe([this](const int32_t& v) { _levelLabel->SetText(fmt::format("LEVEL {}", v)); })
+            .Subscribe([this](const int32_t& v) { _levelLabel->SetText(fmt::format("LEVEL {}", v + 1)); })
             .AddTo(subs);
     if (_mData->TutorialStepCompleted.Value() <= 0) StartFingerHint();
 }
@@ -196,10 +197,13 @@ void UIWMergeGameplay::UpdateBattleButton() {
 }
 
 namespace {
-// The finger's press loop over one point; it ends when the finger goes.
-Engine::Routine HintLoop(Engine::Ref<UIPTutorFinger> finger, Engine::Vector2 at) {
+// The finger's press loop over the point `at` gives; it ends when the finger goes. The point is
+// taken after a frame and again at every round, so a window shown before its first layout pass
+// still points at the right place.
+Engine::Routine HintLoop(Engine::Ref<UIPTutorFinger> finger, std::function<Engine::Vector2()> at) {
+    co_await TutorRoutines::WaitRealtime(0.0f);
     while (finger) {
-        co_await finger->Move(at, 0.0f);
+        co_await finger->Move(at(), 0.0f);
         co_await finger->Scale(1.0f, 0.35f);
         co_await finger->Delay(1.0f);
         co_await finger->Scale(0.85f, 0.35f);
@@ -222,6 +226,18 @@ struct UIWMergeGameplay::HintState {
     }
 };
 
+Engine::Vector2 UIWMergeGameplay::BuyButtonRestingPosition() const {
+    if (!_spawnMergeHeroButton) return Engine::Vector2(0.0f);
+    // The entering motion scales the content about its pivot: the button is put back at full scale.
+    Engine::Vector3 at = _spawnMergeHeroButton->GetTransform().GetPosition();
+    if (_popTarget) {
+        const Engine::Vector3 pivot = _popTarget->GetPosition();
+        const float scale = _popTarget->GetLocalScale().x;
+        if (scale > 0.0f) at = pivot + (at - pivot) / scale;
+    }
+    return Engine::Vector2(at);
+}
+
 void UIWMergeGameplay::StartFingerHint() {
     auto state = std::make_shared<HintState>();
     Engine::Disposable::Create([state] { state->End(); }).AddTo(_tutorDisposable);
@@ -236,16 +252,10 @@ Engine::Task<void> UIWMergeGameplay::FingerHint(std::shared_ptr<HintState> state
     if (!self || !state->alive || !finger || !_spawnMergeHeroButton) co_return;
     state->finger = Engine::Ref<UIPTutorFinger>(finger);
     AsyncTaskExtension::RunParallel(finger->Show(true));
-    // Where the button rests once the window has entered: the entering motion scales the content
-    // about its pivot, so the button is put back at full scale.
-    Engine::Vector3 at = _spawnMergeHeroButton->GetTransform().GetPosition();
-    if (_popTarget) {
-        const Engine::Vector3 pivot = _popTarget->GetPosition();
-        const float scale = _popTarget->GetLocalScale().x;
-        if (scale > 0.0f) at = pivot + (at - pivot) / scale;
-    }
-    state->loop =
-        CorCol::Start(HintLoop(state->finger, Engine::Vector2(at)), TimeScaleType::UNSCALED, finger);
+    state->loop = CorCol::Start(
+        HintLoop(state->finger,
+                 [self] { return self ? self->BuyButtonRestingPosition() : Engine::Vector2(0.0f); }),
+        TimeScaleType::UNSCALED, finger);
 }
 
 }  // namespace Tarnwick::UI

@@ -6,6 +6,7 @@
 
 #include "engine/async/Task.h"
 #include "engine/core/Color.h"
+#include "engine/core/MathTypes.h"
 #include "engine/core/Ref.h"
 #include "engine/reactive/CompositeDisposable.h"
 #include "framework/ui/UIWindow.h"
@@ -78,6 +79,8 @@ private:
     void UpdateBuyButton(int charges);
     void UpdateBattleButton();
     void StartFingerHint();
+    // The buy button's centre in canvas world space once the window has fully entered.
+    Engine::Vector2 BuyButtonRestingPosition() const;
     struct HintState;
     Engine::Task<void> FingerHint(std::shared_ptr<HintState> state);
 

@@ -30,9 +30,9 @@ struct ScreenSize {
     const char* name;
 };
 
-// The main scene drawn through real OpenGL offscreen: the merge window over a board with heroes of
-// three levels, then the hero preview. The pictures are written beside the test run
-// (merge-window-<size>.png, hero-preview-<size>.png) for looking at.
+// The main scene drawn through real OpenGL offscreen: the merge window of a fresh install, the merge
+// window over a board with heroes of three levels, then the hero preview. The pictures are written beside the
+// test run (merge-window-fresh-<size>.png, merge-window-<size>.png, hero-preview-<size>.png) for looking at.
 class MergeWindowScreenshot : public ::testing::TestWithParam<ScreenSize> {
 protected:
     void SetUp() override {
@@ -82,6 +82,10 @@ TEST_P(MergeWindowScreenshot, TheMergeWindowOverHeroesOfThreeLevelsAndTheHeroPre
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(ui->CurrentWindow().Value().Get(), window) << "shown by the level's loading";
 
+    // A fresh install: an empty board, full charges, the finger pointing at the buy button.
+    Frames(25);
+    Save("merge-window-fresh");
+
     // A board after a few rounds: heroes of levels 1, 2 and 3 (stored 0, 1, 2), charges refilling.
     data->TutorialStepCompleted.SetValue(1);
     const std::vector<int> levels = {0, 0, 1, 2, 1};
@@ -100,7 +104,7 @@ TEST_P(MergeWindowScreenshot, TheMergeWindowOverHeroesOfThreeLevelsAndTheHeroPre
 
     auto* preview = ui->ResolveUIEntity<Tarnwick::UI::UIPHeroPreview>();
     ASSERT_NE(preview, nullptr);
-    (void)preview->Present(3);
+    (void)preview->Present(2);  // the third level, just reached
     Frames(70);  // in, and the continue button faded in
     Save("hero-preview");
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/async/TaskCompletionSource.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
@@ -303,9 +304,13 @@ TEST_F(UIWMergeGameplayTest, TheBattleButtonLaunchesTheRoundThroughTheRoundFlow)
 
 TEST_F(UIWMergeGameplayTest, TheFingerLoopsOverTheBuyButtonUntilTheFirstPurchaseAttempt) {
     ASSERT_EQ(data->TutorialStepCompleted.Value(), 0);
-    Show();
     auto* finger = ui->ResolveUIEntity<Tarnwick::UI::UIPTutorFinger>();
     ASSERT_NE(finger, nullptr);
+    // Shown by the level's loading during the start-up, before the window's first layout pass.
+    EXPECT_TRUE(finger->IsOpen.Value());
+    EXPECT_NEAR(finger->FingerRT()->GetPosition().x, Centre(Buy()).x, 1.0f);
+    EXPECT_NEAR(finger->FingerRT()->GetPosition().y, Centre(Buy()).y, 1.0f);
+    Show();
     RunFrames(30);
     EXPECT_TRUE(finger->IsOpen.Value());
     const Engine::Vector3 tip = finger->FingerRT()->GetPosition();
@@ -322,6 +327,26 @@ TEST_F(UIWMergeGameplayTest, TheFingerLoopsOverTheBuyButtonUntilTheFirstPurchase
     RunFrames(10);
     EXPECT_FALSE(finger->IsOpen.Value());
     EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(UIWMergeGameplayTest, WithoutAFingerPanelTheHintWaitsThenGivesUpWithOneError) {
+    auto* old = ui->ResolveUIEntity<Tarnwick::UI::UIPTutorFinger>();
+    ASSERT_NE(old, nullptr);
+    (void)ui->HideWindow(window, false);
+    Engine::Object::Destroy(&old->GetGameObject());
+    RunFrames(1);
+    ASSERT_EQ(ui->ResolveUIEntity<Tarnwick::UI::UIPTutorFinger>(), nullptr);
+
+    Show();
+    RunFrames(20);
+    EXPECT_EQ(Errors(), 0) << "waiting for the panel to register";
+    Tap(Centre(Buy()));
+    EXPECT_EQ(Heroes(), 1) << "the window works while the hint waits";
+    EXPECT_EQ(data->TutorialStepCompleted.Value(), 1);
+    RunFrames(70, 0.5f);  // past the manager's time limit
+    EXPECT_EQ(Errors(), 1) << "the time-out, once";
+    Tap(Centre(Buy()));
+    EXPECT_EQ(Heroes(), 2);
 }
 
 TEST_F(UIWMergeGameplayTest, ButtonsWorkWhileTheWindowEntersAndNotWhileItLeaves) {
