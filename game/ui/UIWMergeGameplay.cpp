@@ -71,9 +71,7 @@ Engine::Task<void> UIWMergeGameplay::OnCreation() {
     if (!_mMeta || !_mData || !game || !_mConfig)
         LogError("the spawning, data, game or config manager is missing");
     if (!RoundLauncher && game)
-        RoundLauncher = [game]() -> Engine::Task<void> {
-            if (game) co_await game->LaunchRound();
-        };
+        RoundLauncher = [game]() { return game ? game->LaunchRound() : Engine::CompletedTask(); };
 }
 
 void UIWMergeGameplay::OnShowBegin() {
