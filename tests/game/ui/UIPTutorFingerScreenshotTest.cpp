@@ -57,8 +57,9 @@ TEST_F(UIPTutorFingerScreenshot, TheFingerPointsAtTheButtonAndPressesIt) {
     auto* finger = ui->ResolveUIEntity<UIPTutorFinger>();
     ASSERT_NE(finger, nullptr);
 
-    // A green buy button low on the screen, on the game's main canvas below the panels (the merge
-    // window that will carry the real one is not in the scene yet).
+    // A green buy button low on the screen, on the game's main canvas below the panels, with the
+    // merge window (which draws its own buttons there) put away.
+    if (ui->CurrentWindow().Value()) (void)ui->HideCurrentWindow(false);
     Engine::GameObject* button = Engine::GameObject::Create("Buy", &ui->GetTransform());
     auto* rt = button->AddComponent<Engine::RectTransform>();
     rt->SetAnchorMin({0.5f, 0.0f});
