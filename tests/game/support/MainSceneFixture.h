@@ -27,6 +27,7 @@ protected:
         EngineFixture::SetUp();
         Engine::Screen::SetSize(1080, 1920);
         Engine::AssetDatabase::SetRoot(TARNWICK_ASSETS_DIR);
+        BeforeMainScene();
         ASSERT_TRUE(Engine::SceneManager::Instance().LoadScene("MainScene"));
         RunFrames(3);
         ASSERT_TRUE(Tarnwick::AppCore::AppCore::AppInitialized().Value());
@@ -38,6 +39,8 @@ protected:
         EngineFixture::TearDown();
         Engine::AssetDatabase::SetRoot(TARNWICK_TEST_ASSETS_DIR);
     }
+    // Runs on the fresh data folder before the main scene loads: the place to store a player's state.
+    virtual void BeforeMainScene() {}
 
     // A merge hero from the game's template standing at `ground` (y = 0), facing the camera.
     Engine::GameObject* PlaceMergeHero(Engine::Vector3 ground) {

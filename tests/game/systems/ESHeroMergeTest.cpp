@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/core/Managers.h"
 #include "framework/ecs/Entity.h"
@@ -48,6 +49,9 @@ using Tarnwick::Systems::ESHeroMerge;
 // their own here (a long pause), so where they stand is where the test put them.
 class HeroMerge : public GameTests::MainSceneFixture {
 protected:
+    // A player past the first purchase: the merge window's buy hint is over, so the finger is the
+    // first-merge hint's alone.
+    void BeforeMainScene() override { Engine::Prefs::Main().SetInt("TutorialStepCompleted", 1); }
     void SetUp() override {
         MainSceneFixture::SetUp();
         system = Engine::Object::FindObjectOfType<ESHeroMerge>();
