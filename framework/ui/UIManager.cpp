@@ -339,7 +339,11 @@ Engine::Task<void> UIManager::HideWindow(UIWindow* window, bool withAnimation) {
         while (!_windowsStack.empty() && !_windowsStack.back())
             _windowsStack.pop_back();
         if (!_windowsStack.empty()) {
-            ShowWindow(_windowsStack.back().Get(), withAnimation).Forget();
+            // Taken off before it opens again, which pushes it: otherwise every return to a window
+            // leaves it twice on the stack and it can never be closed.
+            Engine::Ref<UIWindow> previous = _windowsStack.back();
+            _windowsStack.pop_back();
+            ShowWindow(previous.Get(), withAnimation).Forget();
         } else {
             _currentWindow.SetValue(Engine::Ref<UIWindow>());
             HideAllWindowDependentPanels();

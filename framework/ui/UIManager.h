@@ -40,7 +40,8 @@ namespace Ambrel::Core::UI::Manager {
 // once its creation step is done; a second entity of a class is destroyed with an error.
 //
 // Windows: one current window and a stack of opened windows (it grows by one per window opened;
-// revealing the window below re-opens it). Opening a window hides the current one and the
+// revealing the window below takes it off and re-opens it, so it stands there once and a window
+// returned to can still be closed). Opening a window hides the current one and the
 // window-dependent panels it does not list, shows its accompanying panels and plays its show with
 // animation. Closing the top window re-opens the one below or, when none is left, hides every
 // window-dependent panel. Panel shows and hides are recorded synchronously, before any waiting.

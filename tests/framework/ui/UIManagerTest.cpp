@@ -91,7 +91,7 @@ TEST_F(UIManagerTest, WindowRulesScenario) {
     EXPECT_FALSE(Visible(panel));
     ASSERT_EQ(ui->WindowsStack().size(), 2u);
 
-    // Close B: A opens again (pushed again), with its panel; B's hide ran twice.
+    // Close B: A opens again (taken off and pushed once more), with its panel; B's hide ran twice.
     Journal().clear();
     (void)ui->HideWindow(b, true);
     Settle();
@@ -99,14 +99,15 @@ TEST_F(UIManagerTest, WindowRulesScenario) {
     EXPECT_FALSE(Visible(b));
     EXPECT_TRUE(ui->IsShown(*panel));
     EXPECT_EQ(ui->CurrentWindow().Value().Get(), a);
-    EXPECT_EQ(ui->WindowsStack().size(), 2u) << "[A, A]";
+    EXPECT_EQ(ui->WindowsStack().size(), 1u) << "[A]";
     EXPECT_EQ(Count("TestWindowB.OnHideBegin"), 2);
 
-    // Closing A now reveals the A below it, which opens again: the stack stays [A, A].
+    // Closing A now closes it: nothing is left below it.
     (void)ui->HideCurrentWindow(true);
     Settle();
-    EXPECT_EQ(ui->WindowsStack().size(), 2u);
-    EXPECT_TRUE(Visible(a));
+    EXPECT_TRUE(ui->WindowsStack().empty());
+    EXPECT_FALSE(Visible(a));
+    EXPECT_EQ(ui->CurrentWindow().Value().Get(), nullptr);
 }
 
 TEST_F(UIManagerTest, ClosingTheLastWindowHidesTheDependentPanels) {

@@ -11,6 +11,7 @@
 #include "engine/core/Screen.h"
 #include "engine/reactive/CompositeDisposable.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/core/Managers.h"
 #include "game/app/AppCore.h"
 #include "game/components/Draggable.h"
@@ -57,6 +58,26 @@ protected:
     // The screen point of a hero's body (the middle of its drag collider).
     Engine::Vector2 OnScreen(const Engine::GameObject* hero) const {
         return OnScreen(hero->GetTransform().GetPosition() + Engine::Vector3(0, 0.6f, 0));
+    }
+    // Presses a finger on the body of the hero whose root stands at `from` and carries it in a few
+    // moves until its root stands at `to`; the finger stays down.
+    void Carry(int finger, Engine::Vector3 from, Engine::Vector3 to) {
+        const Engine::Vector2 start = OnScreen(from + Engine::Vector3(0, 0.6f, 0));
+        const Engine::Vector2 end = OnScreen(to + Engine::Vector3(0, 0.6f, 0));
+        PressTouch(finger, start);
+        RunFrames(1);
+        for (int i = 1; i <= 6; ++i) {
+            MoveTouch(finger, start + (end - start) * (float(i) / 6.0f));
+            RunFrames(1);
+        }
+        RunFrames(15);  // the lift ends
+    }
+    // A real tap on the middle of a UI element (a button of a window).
+    void TapButton(const Engine::Component* button, int finger = 1) { Tap(ScreenPoint(button), finger); }
+    static Engine::Vector2 ScreenPoint(const Engine::Component* button) {
+        Engine::Vector3 corners[4];
+        button->GetGameObject().GetComponent<Engine::RectTransform>()->GetWorldCorners(corners);
+        return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
     }
 
     Tarnwick::AppManagers::MCamera* camera = nullptr;

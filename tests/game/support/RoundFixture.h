@@ -72,13 +72,6 @@ protected:
         Tarnwick::Events::RoundEndConditionsReached.OnNext(won);
         RunFrames(40);
     }
-    // A real tap on the middle of a button of the window.
-    void TapButton(const Engine::Button* button) { Tap(ScreenPoint(button)); }
-    static Engine::Vector2 ScreenPoint(const Engine::Button* button) {
-        Engine::Vector3 corners[4];
-        button->GetGameObject().GetComponent<Engine::RectTransform>()->GetWorldCorners(corners);
-        return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-    }
     float FadeAlpha() const { return ui->FadeCG()->GetAlpha(); }
     bool WindowShown() const { return ui->CurrentWindow().Value().Get() == window; }
     size_t Vibrations() const {

@@ -90,18 +90,8 @@ protected:
     static bool OnBoard(const Entity* e) { return e->GetGameObject().IsActiveInHierarchy(); }
     Vector2 Body(Vector3 ground) const { return OnScreen(ground + Vector3(0, 0.6f, 0)); }
 
-    // Presses a finger on the hero and carries it in a few moves until its root stands at `to`.
-    void Carry(int finger, const Entity* hero, Vector3 to) {
-        const Vector2 from = Body(Root(hero));
-        const Vector2 end = Body(to);
-        PressTouch(finger, from);
-        RunFrames(1);
-        for (int i = 1; i <= 6; ++i) {
-            MoveTouch(finger, from + (end - from) * (float(i) / 6.0f));
-            RunFrames(1);
-        }
-        RunFrames(15);  // the lift ends
-    }
+    using MainSceneFixture::Carry;
+    void Carry(int finger, const Entity* hero, Vector3 to) { Carry(finger, Root(hero), to); }
     std::vector<int> Slots() const {
         std::vector<int> s;
         for (const auto& v : data->CurrentSquad)
