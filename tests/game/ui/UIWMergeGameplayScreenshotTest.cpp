@@ -105,7 +105,7 @@ TEST_P(MergeWindowScreenshot, TheMergeWindowOverHeroesOfThreeLevelsAndTheHeroPre
     auto* preview = ui->ResolveUIEntity<Tarnwick::UI::UIPHeroPreview>();
     ASSERT_NE(preview, nullptr);
     (void)preview->Present(2);  // the third level, just reached
-    Frames(70);  // in, and the continue button faded in
+    Frames(70);                 // in, and the continue button faded in
     Save("hero-preview");
 }
 
