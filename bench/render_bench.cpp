@@ -113,6 +113,39 @@ void BM_SandboxFrameUnbatched(benchmark::State& state) {
     Run(state, int(state.range(0)), 0);
 }
 
+// A lit scene built from primitives for the shadow and crowd frames: a camera, a sun, and
+// materials owned for the run.
+struct PrimitiveScene {
+    std::vector<std::unique_ptr<Engine::Material>> materials;
+
+    static void CameraAndSun(Engine::Vector3 cameraAt, Engine::Vector3 cameraEuler) {
+        auto* camera = Engine::GameObject::Create("Camera");
+        camera->GetTransform().SetPosition(cameraAt);
+        camera->GetTransform().SetEulerAngles(cameraEuler);
+        camera->AddComponent<Engine::Camera>()->SetBackgroundColor({0.6f, 0.75f, 0.9f, 1});
+        auto* sun = Engine::GameObject::Create("Sun");
+        sun->GetTransform().SetEulerAngles({50, 30, 0});
+        sun->AddComponent<Engine::Light>();
+    }
+    Engine::Material* Material(Engine::Color c) {
+        materials.push_back(std::make_unique<Engine::Material>("Lit"));
+        materials.back()->SetColor(c);
+        return materials.back().get();
+    }
+    // One primitive at a local pose under `parent` (none: a root).
+    static Engine::GameObject* Add(Engine::GameObject* parent, Engine::PrimitiveType type, Engine::Vector3 at,
+                                   Engine::Vector3 scale, Engine::Material* m) {
+        auto* go = Engine::GameObject::Create("Part");
+        if (parent) go->GetTransform().SetParent(&parent->GetTransform(), false);
+        go->GetTransform().SetLocalPosition(at);
+        go->GetTransform().SetLocalScale(scale);
+        auto* r = go->AddComponent<Engine::MeshRenderer>();
+        r->SetPrimitive(type);
+        r->SetSharedMaterial(m);
+        return go;
+    }
+};
+
 // A battle-sized arena seen as the battle camera sees it: a ground, 14 obstacles and 36 figures
 // (50 casters) under one sun, drawn with the given shadows (and map resolution for Map).
 void BM_ShadowFrame(benchmark::State& state) {
@@ -129,28 +162,11 @@ void BM_ShadowFrame(benchmark::State& state) {
     Engine::RenderSettings::SetShadows(mode);
     Engine::RenderSettings::SetShadowResolution(int(state.range(1)));
     Engine::RenderSettings::SetAmbientLight({0.36f, 0.40f, 0.48f, 1});
-    auto* camera = Engine::GameObject::Create("Camera");
-    camera->GetTransform().SetPosition({0, 13, -13});
-    camera->GetTransform().SetEulerAngles({45, 0, 0});
-    camera->AddComponent<Engine::Camera>()->SetBackgroundColor({0.6f, 0.75f, 0.9f, 1});
-    auto* sun = Engine::GameObject::Create("Sun");
-    sun->GetTransform().SetEulerAngles({50, 30, 0});
-    sun->AddComponent<Engine::Light>();
-    std::vector<std::unique_ptr<Engine::Material>> materials;
-    auto material = [&](Engine::Color c) {
-        materials.push_back(std::make_unique<Engine::Material>("Lit"));
-        materials.back()->SetColor(c);
-        return materials.back().get();
-    };
-    auto add = [&](Engine::PrimitiveType type, Engine::Vector3 at, Engine::Vector3 scale,
-                   Engine::Material* m) {
-        auto* go = Engine::GameObject::Create("Thing");
-        go->GetTransform().SetPosition(at);
-        go->GetTransform().SetLocalScale(scale);
-        auto* r = go->AddComponent<Engine::MeshRenderer>();
-        r->SetPrimitive(type);
-        r->SetSharedMaterial(m);
-    };
+    PrimitiveScene scene;
+    PrimitiveScene::CameraAndSun({0, 13, -13}, {45, 0, 0});
+    auto material = [&](Engine::Color c) { return scene.Material(c); };
+    auto add = [](Engine::PrimitiveType type, Engine::Vector3 at, Engine::Vector3 scale,
+                  Engine::Material* m) { PrimitiveScene::Add(nullptr, type, at, scale, m); };
     add(Engine::PrimitiveType::Plane, {0, 0, 0}, {3, 1, 3}, material({0.55f, 0.75f, 0.45f, 1}));
     Engine::Material* rock = material({0.7f, 0.65f, 0.6f, 1});
     for (int i = 0; i < 14; ++i)
@@ -187,34 +203,14 @@ void BM_CrowdFrame(benchmark::State& state) {
         return;
     }
     Engine::RenderSettings::SetShadows(Engine::ShadowMode(state.range(0)));
-    auto* camera = Engine::GameObject::Create("Camera");
-    camera->GetTransform().SetPosition({0, 18, -16});
-    camera->GetTransform().SetEulerAngles({50, 0, 0});
-    camera->AddComponent<Engine::Camera>()->SetBackgroundColor({0.6f, 0.75f, 0.9f, 1});
-    auto* sun = Engine::GameObject::Create("Sun");
-    sun->GetTransform().SetEulerAngles({50, 30, 0});
-    sun->AddComponent<Engine::Light>();
-    std::vector<std::unique_ptr<Engine::Material>> materials;
-    auto material = [&](Engine::Color c) {
-        materials.push_back(std::make_unique<Engine::Material>("Lit"));
-        materials.back()->SetColor(c);
-        return materials.back().get();
-    };
+    PrimitiveScene scene;
+    PrimitiveScene::CameraAndSun({0, 18, -16}, {50, 0, 0});
+    auto material = [&](Engine::Color c) { return scene.Material(c); };
     Engine::Material* ground = material({0.55f, 0.75f, 0.45f, 1});
     Engine::Material* skins[3] = {material({0.6f, 0.3f, 0.7f, 1}), material({0.3f, 0.6f, 0.4f, 1}),
                                   material({0.8f, 0.4f, 0.3f, 1})};
     Engine::Material* dark = material({0.1f, 0.1f, 0.12f, 1});
-    auto add = [&](Engine::GameObject* parent, Engine::PrimitiveType type, Engine::Vector3 at,
-                   Engine::Vector3 scale, Engine::Material* m) {
-        auto* go = Engine::GameObject::Create("Part");
-        if (parent) go->GetTransform().SetParent(&parent->GetTransform(), false);
-        go->GetTransform().SetLocalPosition(at);
-        go->GetTransform().SetLocalScale(scale);
-        auto* r = go->AddComponent<Engine::MeshRenderer>();
-        r->SetPrimitive(type);
-        r->SetSharedMaterial(m);
-        return go;
-    };
+    const auto add = &PrimitiveScene::Add;
     add(nullptr, Engine::PrimitiveType::Plane, {0, 0, 0}, {4, 1, 4}, ground);
     using P = Engine::PrimitiveType;
     for (int i = 0; i < 300; ++i) {

@@ -24,6 +24,7 @@
 #include "game/components/HeroPartsLinksContainer.h"
 #include "game/managers/MCamera.h"
 #include "game/systems/ESHeroMerge.h"
+#include "support/OffscreenGameFixture.h"
 
 namespace {
 
@@ -36,34 +37,13 @@ using Engine::Vector3;
 // merge-1-carried.png (lifted over the target, both circles lit), merge-2-run-up.png (the two
 // pulling together), merge-3-flash.png (the merge particles as the survivor appears),
 // merge-4-pop.png (the survivor popping up) and merge-5-settled.png (the new hero standing).
-class HeroMergeScreenshot : public ::testing::Test {
+class HeroMergeScreenshot : public OffscreenGameFixture {
 protected:
-    static constexpr int WIDTH = 540;
-    static constexpr int HEIGHT = 960;
-
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Engine::AssetDatabase::UnloadAll();
-        Engine::ApplicationSettings settings;
-        settings.assetsDir = TARNWICK_ASSETS_DIR;
-        settings.seed = 11;
-        app = std::make_unique<Engine::Application>(settings);
+        seed = 11;
+        OffscreenGameFixture::SetUp();
+        if (IsSkipped()) return;
         Engine::Input::Install();
-        Engine::AssetDatabase::SetRoot(TARNWICK_ASSETS_DIR);
-        Engine::GraphicsSettings graphics;
-        graphics.width = WIDTH;
-        graphics.height = HEIGHT;
-        graphics.offscreen = true;
-        if (!Engine::Graphics::Start(*app, false, graphics)) GTEST_SKIP() << "no offscreen OpenGL 3.3 here";
-    }
-    void TearDown() override {
-        app.reset();
-        Engine::AssetDatabase::UnloadAll();
-        Engine::AssetDatabase::SetRoot(TARNWICK_TEST_ASSETS_DIR);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            app->Step(1.0f / 30.0f);
     }
     void Shot(const char* name) {
         std::string error;
@@ -73,8 +53,6 @@ protected:
         Vector3 s = camera.MergeCamera()->WorldToScreenPoint(ground + Vector3(0, 0.6f, 0));
         return {s.x, s.y};
     }
-
-    std::unique_ptr<Engine::Application> app;
 };
 
 TEST_F(HeroMergeScreenshot, TwoHeroesPullTogetherFlashAndANewHeroPopsUp) {
